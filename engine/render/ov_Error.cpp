@@ -59,6 +59,7 @@ public:
     ov_ErrorBrowser() = default;
     virtual ~ov_ErrorBrowser() { out.release(); }
     void write(const std::string& text) { out.write("OV Error Window", text); }
+    Fl_Multi_Browser* widget() const { return out.browser; }
 
 private:
     BrowserWindow out;
@@ -204,6 +205,10 @@ bool ov_SetErrorFile(const std::string& fileName) {
 }
 
 size_t ov_QueuedErrorCount() { return errorQueue().records.size(); }
+
+Fl_Multi_Browser* ov_GetErrorBrowserWidget() { return errorQueue().browser.widget(); }
+
+Fl_Multi_Browser* ov_GetPutStringBrowserWidget() { return messageOutput().window.browser; }
 
 void ov_PutString(const std::string& text) {
     MessageOutput& m = messageOutput();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The engine's one failure channel. Every failing operation reports
@@ -47,3 +48,9 @@ void ov_ReleasePutStringOutputs();
 
 // Number of records waiting in the queue (for inspection and tests).
 size_t ov_QueuedErrorCount();
+
+// The browsers of the error window and the message window, null while the
+// window does not exist (for inspection and tests).
+class Fl_Multi_Browser;
+Fl_Multi_Browser* ov_GetErrorBrowserWidget();
+Fl_Multi_Browser* ov_GetPutStringBrowserWidget();
