@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "math/ov_HeapBase.h"
+
+namespace {
+
+// The lookup exactly as the index must answer: a binary search over a plain
+// sorted array with insertion by shifting. O(n) per insertion; kept only as
+// the reference for the real index.
+class ReferenceIndex {
+public:
+    int getID(const ov_Vector& v) {
+        int lo = 0, hi = static_cast<int>(vectors.size()) - 1;
+        if (hi == -1) return insert(0, v);
+        for (;;) {
+            if (lo == hi) {
+                if (v < vectors[lo]) return insert(lo, v);
+                if (v > vectors[lo]) return insert(lo + 1, v);
+                return ids[lo];
+            }
+            if (hi - lo == 1) {
+                if (v < vectors[lo]) return insert(lo, v);
+                if (v > vectors[lo]) {
+                    lo = hi;
+                    continue;
+                }
+                return ids[lo];
+            }
+            int mid = lo + (hi - lo) / 2;
+            if (v < vectors[mid])
+                hi = mid;
+            else if (v > vectors[mid])
+                lo = mid;
+            else
+                return ids[mid];
+        }
+    }
+
+    std::vector<ov_Vector> vectors;
+    std::vector<int> ids;
+
+private:
+    int insert(int pos, const ov_Vector& v) {
+        vectors.insert(vectors.begin() + pos, v);
+        int id = static_cast<int>(vectors.size());
+        ids.insert(ids.begin() + pos, id);
+        return id;
+    }
+};
+
+bool sameBits(double a, double b) {
+    return a == b ? std::signbit(a) == std::signbit(b) : (std::isnan(a) && std::isnan(b));
+}
+
+// Feeds the same queries to both and compares every answer and the final
+// sorted contents bit for bit.
+void compareWithReference(const std::vector<ov_Vector>& queries) {
+    ReferenceIndex ref;
+    ov_HeapBase<ov_Vector> index;
+    for (size_t i = 0; i < queries.size(); ++i) {
+        int expected = ref.getID(queries[i]);
+        int got = index.getID(queries[i]);
+        ASSERT_EQ(got, expected) << "query " << i << " (" << queries[i].x << ", " << queries[i].y
+                                 << ", " << queries[i].z << ")";
+    }
+    ASSERT_EQ(index.size(), static_cast<int>(ref.vectors.size()));
+    std::vector<ov_Vector> vectors;
+    std::vector<int> ids;
+    index.getSorted(vectors, ids);
+    ASSERT_EQ(ids, ref.ids);
+    for (size_t i = 0; i < vectors.size(); ++i) {
+        ASSERT_TRUE(sameBits(vectors[i].x, ref.vectors[i].x) &&
+                    sameBits(vectors[i].y, ref.vectors[i].y) &&
+                    sameBits(vectors[i].z, ref.vectors[i].z))
+            << "position " << i;
+    }
+}
+
+TEST(HeapBase, MergesAndKeepsSortedOrder) {
+    ov_HeapBase<ov_Vector> index;
+    EXPECT_EQ(index.getID({0, 0, 0}), 1);
+    EXPECT_EQ(index.getID({1, 0, 0}), 2);
+    EXPECT_EQ(index.getID({0, 0, 0}), 1);
+    EXPECT_EQ(index.getID({-1, 0, 0}), 3);
+    EXPECT_EQ(index.size(), 3);
+    std::vector<ov_Vector> vectors;
+    std::vector<int> ids;
+    index.getSorted(vectors, ids);
+    ASSERT_EQ(vectors.size(), 3u);
+    EXPECT_EQ(vectors[0].x, -1.0);
+    EXPECT_EQ(vectors[1].x, 0.0);
+    EXPECT_EQ(vectors[2].x, 1.0);
+    EXPECT_EQ(ids, (std::vector<int>{3, 1, 2}));
+
+    // Within the component tolerance a query matches; 5e-7 apart (equal by
+    // ==) it does not, since the index uses the ordering.
+    EXPECT_EQ(index.getID({1 + 5e-13, -5e-13, 0}), 2);
+    EXPECT_EQ(index.getID({1, 0, 5e-7}), 4);
+
+    index.clear();
+    EXPECT_EQ(index.size(), 0);
+    EXPECT_EQ(index.getID({1, 0, 0}), 1);
+}
+
+TEST(HeapBase, MatchesReferenceOnRandomInput) {
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<double> coord(-100.0, 100.0);
+    std::vector<ov_Vector> pool;
+    for (int i = 0; i < 3000; ++i) pool.emplace_back(coord(rng), coord(rng), coord(rng));
+    std::vector<ov_Vector> queries;
+    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+    for (int i = 0; i < 12000; ++i) queries.push_back(pool[pick(rng)]);
+    compareWithReference(queries);
+}
+
+TEST(HeapBase, MatchesReferenceOnGridMeshCorners) {
+    // Corners of a grid mesh: shared coordinates, each vertex met up to six
+    // times, in face order.
+    std::vector<ov_Vector> queries;
+    const int n = 40;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            auto p = [&](int a, int b) { return ov_Vector(a * 0.1, b * 0.1, 0.1 * ((a + b) % 3)); };
+            for (const ov_Vector& v : {p(i, j), p(i + 1, j), p(i + 1, j + 1), p(i, j),
+                                       p(i + 1, j + 1), p(i, j + 1)})
+                queries.push_back(v);
+        }
+    compareWithReference(queries);
+}
+
+TEST(HeapBase, MatchesReferenceOnValuesChainingWithinTolerance) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<ov_Vector>(std::mt19937&)> make;
+    };
+    const Case cases[] = {
+        {"x chains with y rising",
+         [](std::mt19937& rng) {
+             std::vector<ov_Vector> q;
+             for (int i = 0; i < 400; ++i) q.emplace_back(-0.6e-12 * i, i, 0);
+             std::shuffle(q.begin(), q.end(), rng);
+             return q;
+         }},
+        {"all components jittered by under the tolerance",
+         [](std::mt19937& rng) {
+             std::uniform_int_distribution<int> k(-3, 3);
+             std::uniform_int_distribution<int> base(0, 4);
+             std::vector<ov_Vector> q;
+             for (int i = 0; i < 4000; ++i)
+                 q.emplace_back(base(rng) + 0.4e-12 * k(rng), base(rng) + 0.4e-12 * k(rng),
+                                base(rng) + 0.4e-12 * k(rng));
+             return q;
+         }},
+        {"clean data then one near value then more clean data",
+         [](std::mt19937& rng) {
+             std::uniform_int_distribution<int> c(0, 30);
+             std::vector<ov_Vector> q;
+             for (int i = 0; i < 3000; ++i) {
+                 if (i == 1500) q.emplace_back(10 + 3e-13, 10, 10);
+                 q.emplace_back(c(rng), c(rng), c(rng));
+             }
+             return q;
+         }},
+        {"near values that are found, not inserted",
+         [](std::mt19937& rng) {
+             std::uniform_int_distribution<int> c(0, 20);
+             std::uniform_int_distribution<int> k(-2, 2);
+             std::vector<ov_Vector> q;
+             for (int i = 0; i < 3000; ++i) q.emplace_back(c(rng), c(rng), c(rng));
+             for (int i = 0; i < 3000; ++i)
+                 q.emplace_back(c(rng) + 0.3e-12 * k(rng), c(rng), c(rng) + 0.3e-12 * k(rng));
+             return q;
+         }},
+        {"signed zeros, infinities and NaN",
+         [](std::mt19937& rng) {
+             const double inf = std::numeric_limits<double>::infinity();
+             const double nan = std::numeric_limits<double>::quiet_NaN();
+             const double vals[] = {0.0, -0.0, 1.0, -1.0, inf, -inf, nan, 1e-300, 5e-13};
+             std::uniform_int_distribution<int> k(0, 8);
+             std::vector<ov_Vector> q;
+             for (int i = 0; i < 600; ++i) q.emplace_back(vals[k(rng)], vals[k(rng)], vals[k(rng)]);
+             return q;
+         }},
+        {"ascending and descending runs",
+         [](std::mt19937&) {
+             std::vector<ov_Vector> q;
+             for (int i = 0; i < 1000; ++i) q.emplace_back(i, 0, 0);
+             for (int i = 2000; i > 1000; --i) q.emplace_back(i, 0, 0);
+             for (int i = 0; i < 2000; i += 7) q.emplace_back(i, 1e-13 * (i % 5), 0);
+             return q;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(seed);
+            std::mt19937 rng(seed);
+            compareWithReference(c.make(rng));
+        }
+    }
+}
+
+}  // namespace
