@@ -377,7 +377,8 @@ std::vector<std::uint8_t> makeDDSFile(const RGBAImage& image, DXTFormat format) 
 bool writeBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
     std::FILE* file = std::fopen(fileName.c_str(), "wb");
     if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
     return written && closed;
 }
