@@ -1,0 +1,263 @@
+// PNG reading and writing for ov_Image through libpng.
+//
+// libpng reports errors by long-jumping back to the setjmp in the function
+// that called it, so the functions holding a setjmp below keep every resource
+// in a plain struct owned by their caller and create no C++ objects with
+// destructors: the caller cleans up whichever way the call returned.
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "image/ov_Image.h"
+
+namespace {
+
+// The deflate format cannot expand data by more than about 1032 to 1; a
+// header that promises more pixel data than that from the bytes at hand is
+// refused before the image is allocated.
+constexpr uint64_t kMaxInflateRatio = 1100;
+constexpr uint64_t kInflateSlack = 1 << 16;
+
+struct PngReadState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    FILE* file = nullptr;
+    const unsigned char* memory = nullptr;
+    size_t memoryLength = 0;
+    size_t memoryCursor = 0;
+    uint64_t sourceBytes = 0;  // size of the whole PNG, for the expansion check
+    unsigned char* rowBlock = nullptr;
+    png_bytep* rows = nullptr;
+};
+
+struct PngWriteState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    FILE* file = nullptr;
+    unsigned char* rowBlock = nullptr;
+    png_bytep* rows = nullptr;
+};
+
+void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngReadMemory(png_structp png, png_bytep data, png_size_t length) {
+    auto* st = static_cast<PngReadState*>(png_get_io_ptr(png));
+    if (length > st->memoryLength - st->memoryCursor) png_error(png, "read past the end of the PNG bytes");
+    std::memcpy(data, st->memory + st->memoryCursor, length);
+    st->memoryCursor += length;
+}
+
+void destroyRead(PngReadState& st) {
+    if (st.png != nullptr) png_destroy_read_struct(&st.png, st.info != nullptr ? &st.info : nullptr, nullptr);
+    std::free(st.rows);
+    std::free(st.rowBlock);
+    if (st.file != nullptr) std::fclose(st.file);
+    st = PngReadState();
+}
+
+// Decodes the PNG set up in st into image. Returns a FileStatus.
+int readPNG(ov_Image& image, PngReadState& st) {
+    st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (st.png == nullptr) return ov_Image::STATUS_FORMAT;
+    st.info = png_create_info_struct(st.png);
+    if (st.info == nullptr) return ov_Image::STATUS_FORMAT;
+    if (setjmp(png_jmpbuf(st.png))) return ov_Image::STATUS_FORMAT;
+
+    if (st.file != nullptr) {
+        png_init_io(st.png, st.file);
+        png_set_sig_bytes(st.png, 4);
+    } else {
+        png_set_read_fn(st.png, &st, pngReadMemory);
+    }
+    png_read_info(st.png, st.info);
+    const int colorType = png_get_color_type(st.png, st.info);
+    const int bitDepth = png_get_bit_depth(st.png, st.info);
+    if (bitDepth == 16) return ov_Image::STATUS_FORMAT;
+
+    const png_uint_32 width = png_get_image_width(st.png, st.info);
+    const png_uint_32 height = png_get_image_height(st.png, st.info);
+    if (width == 0 || height == 0 || width > static_cast<png_uint_32>(ov_Image::MAX_DIMENSION) ||
+        height > static_cast<png_uint_32>(ov_Image::MAX_DIMENSION))
+        return ov_Image::STATUS_FORMAT;
+    const uint64_t rawBits = static_cast<uint64_t>(width) * height * bitDepth *
+                             png_get_channels(st.png, st.info);
+    if (rawBits / 8 > st.sourceBytes * kMaxInflateRatio + kInflateSlack) return ov_Image::STATUS_FORMAT;
+
+    if (!image.allocate(static_cast<int>(width), static_cast<int>(height), true))
+        return ov_Image::STATUS_MEMORY;
+
+    const bool supported = (bitDepth == 8 && (colorType == PNG_COLOR_TYPE_RGB ||
+                                              colorType == PNG_COLOR_TYPE_RGB_ALPHA ||
+                                              colorType == PNG_COLOR_TYPE_GRAY ||
+                                              colorType == PNG_COLOR_TYPE_PALETTE)) ||
+                           (bitDepth == 1 && colorType == PNG_COLOR_TYPE_GRAY);
+    if (!supported) return ov_Image::STATUS_FORMAT;  // image stays allocated and cleared
+
+    png_colorp palette = nullptr;
+    int paletteCount = 0;
+    if (colorType == PNG_COLOR_TYPE_PALETTE &&
+        png_get_PLTE(st.png, st.info, &palette, &paletteCount) == 0)
+        return ov_Image::STATUS_FORMAT;
+
+    png_set_interlace_handling(st.png);
+    png_read_update_info(st.png, st.info);
+    const size_t rowBytes = png_get_rowbytes(st.png, st.info);
+    st.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    st.rowBlock = static_cast<unsigned char*>(std::malloc(rowBytes * height));
+    if (st.rows == nullptr || st.rowBlock == nullptr) return ov_Image::STATUS_MEMORY;
+    for (png_uint_32 r = 0; r < height; ++r) st.rows[r] = st.rowBlock + rowBytes * r;
+    png_read_image(st.png, st.rows);
+    png_read_end(st.png, nullptr);
+
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        // Check every index before writing anything: a bad file leaves the
+        // image cleared rather than half converted.
+        for (png_uint_32 r = 0; r < height; ++r)
+            for (png_uint_32 x = 0; x < width; ++x)
+                if (st.rows[r][x] >= paletteCount) return ov_Image::STATUS_FORMAT;
+    }
+
+    // PNG row r is picture row r, which is storage row height - 1 - r.
+    const size_t stride = 4 * static_cast<size_t>(image.getBufferSize().width);
+    for (png_uint_32 r = 0; r < height; ++r) {
+        const unsigned char* in = st.rows[r];
+        unsigned char* out = image.getPixelBuffer() + stride * (height - 1 - r);
+        switch (colorType) {
+            case PNG_COLOR_TYPE_RGB_ALPHA:
+                std::memcpy(out, in, rowBytes);
+                break;
+            case PNG_COLOR_TYPE_RGB:
+                for (png_uint_32 x = 0; x < width; ++x, in += 3, out += 4) {
+                    out[0] = in[0];
+                    out[1] = in[1];
+                    out[2] = in[2];
+                    out[3] = 255;
+                }
+                break;
+            case PNG_COLOR_TYPE_PALETTE:
+                for (png_uint_32 x = 0; x < width; ++x, out += 4) {
+                    const png_color& c = palette[in[x]];
+                    out[0] = c.red;
+                    out[1] = c.green;
+                    out[2] = c.blue;
+                    out[3] = 255;
+                }
+                break;
+            default:  // grey, 8 or 1 bits
+                for (png_uint_32 x = 0; x < width; ++x, out += 4) {
+                    const unsigned char v =
+                        bitDepth == 1 ? (((in[x >> 3] >> (7 - (x & 7))) & 1u) ? 255 : 0) : in[x];
+                    out[0] = out[1] = out[2] = v;
+                    out[3] = 255;
+                }
+                break;
+        }
+    }
+    return ov_Image::STATUS_OK;
+}
+
+int writePNG(const ov_Image& image, PngWriteState& st, bool transparency) {
+    st.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (st.png == nullptr) return ov_Image::STATUS_FORMAT;
+    st.info = png_create_info_struct(st.png);
+    if (st.info == nullptr) return ov_Image::STATUS_FORMAT;
+    if (setjmp(png_jmpbuf(st.png))) return ov_Image::STATUS_FORMAT;
+
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    png_init_io(st.png, st.file);
+    png_set_IHDR(st.png, st.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 transparency ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(st.png, st.info);
+
+    const size_t rowBytes = png_get_rowbytes(st.png, st.info);
+    st.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<size_t>(height)));
+    st.rowBlock = static_cast<unsigned char*>(std::malloc(rowBytes * static_cast<size_t>(height)));
+    if (st.rows == nullptr || st.rowBlock == nullptr) return ov_Image::STATUS_MEMORY;
+
+    const size_t stride = 4 * static_cast<size_t>(image.getBufferSize().width);
+    for (int r = 0; r < height; ++r) {
+        unsigned char* out = st.rowBlock + rowBytes * static_cast<size_t>(r);
+        st.rows[r] = out;
+        const unsigned char* in = image.getPixelBuffer() + stride * static_cast<size_t>(height - 1 - r);
+        if (transparency) {
+            std::memcpy(out, in, 4 * static_cast<size_t>(width));
+        } else {
+            for (int x = 0; x < width; ++x, in += 4, out += 3) {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+            }
+        }
+    }
+    png_write_image(st.png, st.rows);
+    png_write_end(st.png, nullptr);
+    return ov_Image::STATUS_OK;
+}
+
+uint64_t fileSize(FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(file);
+    if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return 0;
+    return static_cast<uint64_t>(end);
+}
+
+}  // namespace
+
+bool ov_Image::loadPNGFile(const char* fileName) {
+    PngReadState st;
+    st.file = fileName != nullptr ? std::fopen(fileName, "rb") : nullptr;
+    if (st.file == nullptr) {
+        fileStatus = STATUS_OPEN;
+        return false;
+    }
+    st.sourceBytes = fileSize(st.file);
+    unsigned char signature[4];
+    if (std::fread(signature, 1, 4, st.file) != 4 || png_sig_cmp(signature, 0, 4) != 0) {
+        fileStatus = STATUS_FORMAT;
+    } else {
+        fileStatus = readPNG(*this, st);
+    }
+    destroyRead(st);
+    return fileStatus == STATUS_OK;
+}
+
+bool ov_Image::loadPNGMemory(const unsigned char* bytes, size_t length) {
+    if (bytes == nullptr || length < 4 || png_sig_cmp(bytes, 0, 4) != 0) {
+        fileStatus = STATUS_FORMAT;
+        return false;
+    }
+    PngReadState st;
+    st.memory = bytes;
+    st.memoryLength = length;
+    st.sourceBytes = length;
+    fileStatus = readPNG(*this, st);
+    destroyRead(st);
+    return fileStatus == STATUS_OK;
+}
+
+bool ov_Image::savePNGFile(const char* fileName, bool transparency) const {
+    if (!holdsStorage() || fileName == nullptr) {
+        fileStatus = STATUS_FORMAT;
+        return false;
+    }
+    PngWriteState st;
+    st.file = std::fopen(fileName, "wb");
+    if (st.file == nullptr) {
+        fileStatus = STATUS_OPEN;
+        return false;
+    }
+    int status = writePNG(*this, st, transparency);
+    if (st.png != nullptr) png_destroy_write_struct(&st.png, st.info != nullptr ? &st.info : nullptr);
+    std::free(st.rows);
+    std::free(st.rowBlock);
+    if (std::fclose(st.file) != 0 && status == STATUS_OK) status = STATUS_OPEN;
+    fileStatus = status;
+    return status == STATUS_OK;
+}
