@@ -49,7 +49,8 @@ enum ov_ObjectType : int32_t {
 // apart. Deliberately non-polymorphic: it holds the type identifier only.
 class ov_BaseObject {
 public:
-    explicit ov_BaseObject(int32_t type = OV_UNSET) : objectType(type) {}
+    // constexpr so that program-wide objects built on it are constant-initialised.
+    constexpr explicit ov_BaseObject(int32_t type = OV_UNSET) : objectType(type) {}
 
     int32_t getObjectType() const { return objectType; }
     void setObjectType(int32_t type) { objectType = type; }
