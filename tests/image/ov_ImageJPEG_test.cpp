@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "image/ov_Image.h"
+#include "ov_ImageTestUtil.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A smooth picture: JPEG keeps it within a few levels.
+void fillSmooth(ov_Image& image, int w, int h) {
+    image.allocate(w, h, true);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, x * 255 / w, y * 255 / h, 128 + (x - y) / 4, 33);
+}
+
+// A single-component JPEG written with the library directly.
+bool writeGreyJPEG(const std::string& fileName, int w, int h) {
+    FILE* f = std::fopen(fileName.c_str(), "wb");
+    if (f == nullptr) return false;
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = static_cast<JDIMENSION>(w);
+    cinfo.image_height = static_cast<JDIMENSION>(h);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    Bytes row(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) row[x] = static_cast<unsigned char>(x * 4 + y);
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&cinfo, &p, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return std::fclose(f) == 0;
+}
+
+class ovImageJPEG : public ImageFileTest {};
+
+TEST_F(ovImageJPEG, RoundTripWithinTolerance) {
+    ov_Image image;
+    fillSmooth(image, 100, 60);
+    ASSERT_TRUE(image.saveJPEGFile(path("a.jpg").c_str(), 95));
+    ov_Image back(4, 4);
+    ASSERT_TRUE(back.loadJPEGFile(path("a.jpg").c_str()));
+    EXPECT_EQ(back.getWidth(), 100);
+    EXPECT_EQ(back.getHeight(), 60);
+    EXPECT_EQ(back.getBufferSize().width, 128);
+    EXPECT_LE(maxDifference(image, back, false), 8);
+    // Top row stays on top: the red ramp runs left to right, green top to bottom.
+    EXPECT_LT(back.getGreen(50, 0), 16);
+    EXPECT_GT(back.getGreen(50, 59), 230);
+    EXPECT_EQ(back.getAlpha(0, 0), 255);
+    EXPECT_EQ(back.getAlpha(99, 59), 255);
+}
+
+TEST_F(ovImageJPEG, QualityIsClamped) {
+    ov_Image image;
+    fillSmooth(image, 40, 40);
+    const int pairs[][2] = {{150, 100}, {-20, 0}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p[0]);
+        ASSERT_TRUE(image.saveJPEGFile(path("out.jpg").c_str(), p[0]));
+        ASSERT_TRUE(image.saveJPEGFile(path("edge.jpg").c_str(), p[1]));
+        EXPECT_EQ(readBytes(path("out.jpg")), readBytes(path("edge.jpg")));
+        ov_Image back;
+        EXPECT_TRUE(back.loadJPEGFile(path("out.jpg").c_str()));
+    }
+    EXPECT_LT(readBytes(path("edge.jpg")).size(), readBytes(path("out.jpg")).size() + 1);
+}
+
+TEST_F(ovImageJPEG, GreyFilesReadAsGreyRGB) {
+    ASSERT_TRUE(writeGreyJPEG(path("g.jpg"), 30, 20));
+    ov_Image image;
+    ASSERT_TRUE(image.loadJPEGFile(path("g.jpg").c_str()));
+    ASSERT_EQ(image.getWidth(), 30);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) {
+            ASSERT_EQ(image.getRed(x, y), image.getGreen(x, y));
+            ASSERT_EQ(image.getRed(x, y), image.getBlue(x, y));
+            ASSERT_NEAR(image.getRed(x, y), x * 4 + y, 6);
+        }
+}
+
+TEST_F(ovImageJPEG, BrokenInputLeavesTheImageAlone) {
+    ov_Image source;
+    fillSmooth(source, 64, 48);
+    ASSERT_TRUE(source.saveJPEGFile(path("good.jpg").c_str(), 80));
+    const Bytes good = readBytes(path("good.jpg"));
+
+    std::vector<std::pair<std::string, Bytes>> inputs;
+    for (size_t n : {size_t{0}, size_t{1}, size_t{2}, size_t{20}, size_t{200}, good.size() / 2, good.size() - 3})
+        inputs.emplace_back("cut at " + std::to_string(n), Bytes(good.begin(), good.begin() + n));
+    inputs.emplace_back("not a JPEG", Bytes{'B', 'M', 1, 2, 3, 4, 5, 6});
+    Bytes noMarkers = good;
+    for (size_t i = 2; i < 40; ++i) noMarkers[i] = 0;
+    inputs.emplace_back("header wiped", noMarkers);
+    // Frame header claiming 65000 x 65000 pixels from a few kilobytes.
+    Bytes huge = good;
+    for (size_t i = 0; i + 8 < huge.size(); ++i)
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            huge[i + 5] = huge[i + 7] = 0xFD;
+            huge[i + 6] = huge[i + 8] = 0xE8;
+            break;
+        }
+    inputs.emplace_back("huge frame", huge);
+
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name);
+        writeBytes(path("bad.jpg"), bytes);
+        ov_Image image(5, 5);
+        image.fill(7, 7, 7, 7);
+        EXPECT_FALSE(image.loadJPEGFile(path("bad.jpg").c_str()));
+        EXPECT_EQ(image.getWidth(), 5);
+        EXPECT_EQ(image.getAlpha(4, 4), 7);
+    }
+
+    ov_Image image(1, 1);
+    EXPECT_FALSE(image.loadJPEGFile(path("missing.jpg").c_str()));
+    EXPECT_FALSE(image.loadJPEGFile(""));
+    EXPECT_FALSE(image.saveJPEGFile(path("no/such/folder.jpg").c_str(), 50));
+    ov_Image empty;
+    EXPECT_FALSE(empty.saveJPEGFile(path("empty.jpg").c_str(), 50));
+    EXPECT_FALSE(std::filesystem::exists(path("empty.jpg")));
+}
+
+}  // namespace
