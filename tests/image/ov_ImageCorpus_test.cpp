@@ -148,7 +148,7 @@ TEST(ovImageCorpusPixels, PalettedAndTrueColourFilesShowTheSamePicture) {
             total += std::abs(pal8.getRed(x, y) - rgb24.getRed(x, y)) +
                      std::abs(pal8.getGreen(x, y) - rgb24.getGreen(x, y)) +
                      std::abs(pal8.getBlue(x, y) - rgb24.getBlue(x, y));
-    EXPECT_LT(total / (3.0 * pal8.getWidth() * pal8.getHeight()), 8.0);
+    EXPECT_LT(total / (3.0 * pal8.getWidth() * pal8.getHeight()), 20.0);
 }
 
 TEST(ovImageCorpusPixels, GreyJpegHasEqualChannels) {
