@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "appearance/ov_Palette.h"
+#include "math/ov_FVector.h"
+#include "math/ov_Vector.h"
+#include "shape/ov_ParserData.h"
+
+class ov_D3DXAnimation;
+
+// Layout of the face index array.
+enum ov_FaceType : int32_t {
+    FACE_NONE = 0,
+    FACE_TRIANGLES = 1,
+    FACE_QUADS = 2,
+};
+
+// Polygon mesh: float positions and a face array of 3 (or 4) vertex indices
+// per face. Positions, normals and indices are contiguous so the drawers can
+// hand them to the graphics library unchanged. Normals are derived on first
+// use and afterwards repaired only around the vertices moved since.
+class ov_IndexFaceSet : public ov_ParserData {
+  public:
+    ov_IndexFaceSet();
+    ~ov_IndexFaceSet() override;
+
+    ov_IndexFaceSet(const ov_IndexFaceSet&) = delete;
+    ov_IndexFaceSet& operator=(const ov_IndexFaceSet&) = delete;
+
+    // ---- Building ----------------------------------------------------------
+
+    // Replaces the geometry from positions and 1-based faces (all of 3 or all
+    // of 4 indices, every index naming an existing vertex) and computes the
+    // normals. An empty face list changes nothing and succeeds. Any other
+    // refusal returns false and keeps the old geometry.
+    bool makeIFSet(const std::vector<ov_Vector>* vertices,
+                   const std::vector<std::vector<int>>* faces,
+                   const std::vector<int>* materialIDs = nullptr, bool option = false) override;
+    // Flat form: faceCount x verticesPerFace indices counted from order.
+    // Normals are left to be made on first use.
+    bool makeIFSet(int faceCount, int verticesPerFace, const int* indices, int vertexCount,
+                   const ov_Vector* positions, int order);
+    // A face set keeps its geometry until it is rebuilt.
+    void clearShapeData() override {}
+
+    // File slots; the readers and writers live with the file formats.
+    bool readSMFFile(const std::string& fileName) override;
+    bool readVRMLFile(const std::string& fileName, bool perFaceMaterials, bool merge) override;
+    bool readSTLFile(const std::string& fileName, bool merge, double tolerance) override;
+    bool readHRCFile(const std::string& fileName) override;
+    bool readRDSFile(const std::string& fileName, bool merge) override;
+    bool readDXFFile(const std::string& fileName, bool merge) override;
+    bool readMQOFile(const std::string& fileName, const std::string& objectName, bool option,
+                     bool split, bool perFaceMaterials) override;
+    bool writeVRMLAnimationFile(const std::string& fileName, const std::vector<double>& keys,
+                                const std::vector<ov_Vector>& keyValues,
+                                const ov_Material* material, bool splitQuads) override;
+    bool writeVRMLFile(const std::string& fileName, const ov_Material* material,
+                       bool splitQuads) override;
+    bool writeSTLFile(const std::string& fileName) override;
+    bool writeDXFFile(const std::string& fileName, bool triangles) override;
+
+    // Shares source's geometry copy and animation; this set becomes its clone.
+    void cloneShape(ov_IndexFaceSet* source);
+
+    // ---- Primitive builders ------------------------------------------------
+
+    // Axis-aligned box of size (x, y, z) centred on the origin: 8 vertices,
+    // 6 quadrilaterals.
+    bool makeBlock(double x, double y, double z);
+    // Disk in z = 0 facing +z.
+    bool makeCircle(int division, double radius);
+    // Sphere of triangles around the origin, poles on the y axis.
+    bool makeSphere(int division, double radius);
+    // Prism from z = 0 (bottom ring) down to z = -height (top ring).
+    bool makePrism(int division, double topRadius, double bottomRadius, double height);
+    // Cone with its base in z = 0 and its apex at (0, 0, -height).
+    bool makeCone(int division, double radius, double height);
+
+    // Parameter setters: they move the existing vertices, never rebuild.
+    // Each returns false (changing nothing) when the set is too small for
+    // the primitive or the current value cannot be read back.
+    bool setCircleRadius(double radius);
+    bool setCircleScale(double scale);
+    bool setSphereRadius(double radius);
+    bool setSphereScale(double scale);
+    bool setPrismTopRadius(double radius);
+    bool setPrismBottomRadius(double radius);
+    bool setPrismHeight(double height);
+    bool setConeRadius(double radius);
+    bool setConeHeight(double height);
+    // Rebuilds with a new division, keeping the parameters read back from
+    // the current vertices.
+    bool setCircleDivision(int division);
+    bool setSphereDivision(int division);
+    bool setPrismDivision(int division);
+    bool setConeDivision(int division);
+
+    // ---- Queries (neutral values when out of range) ------------------------
+
+    int getPosSize() const { return vertexCount < 0 ? 0 : vertexCount; }
+    int getFaceSize() const { return faceCount < 0 ? 0 : faceCount; }
+    int32_t getFaceType() const { return faceType; }
+    // Indices per face: 3, 4, or 0 when not built.
+    int getVerticesPerFace() const;
+    ov_Vector getPosVec(int vertex) const;
+    // k-th (0-based) stored vertex index of a face, -1 when out of range.
+    int getFaceData(int face, int k) const;
+    std::vector<int> getFaceData(int face) const;
+    ov_Vector getVertexNormal(int vertex, int order = 0) const;
+    ov_Vector getFaceNormal(int face, int order = 0) const;
+    bool setVertexNormal(int vertex, const ov_Vector& normal, int order = 0);
+    bool setFaceNormal(int face, const ov_Vector& normal, int order = 0);
+    bool setElemMaterialID(int face, int id);
+    int getElemMaterialID(int face) const;
+    bool hasMaterialIDs() const { return materialIDsPresent; }
+    void Print(const std::string& label) const;
+
+    // ---- Editing -----------------------------------------------------------
+
+    // Moves vertex number vertex - order; only marks it for the next
+    // normal update. False when out of range.
+    bool moveVPosition(int vertex, const ov_Vector& position, int order = 0);
+    bool moveVPosition(int vertex, double x, double y, double z, int order = 0);
+
+    // ---- Normals -----------------------------------------------------------
+
+    void makeFaceNormals();
+    void makeVertexNormals();
+    void updateFaceNormals();
+    void updateVertexNormals();
+    void updateNormals();
+    bool isModified() const { return modified; }
+    bool hasFaceNormals() const { return !faceNormals.empty(); }
+    bool hasVertexNormals() const { return !vertexNormals.empty(); }
+    // Number of face normals computed by the last normal update (for
+    // checking that repairs stay local).
+    int getLastUpdateFaceCount() const { return lastUpdateFaceCount; }
+
+    // ---- Raw arrays for the drawers ----------------------------------------
+
+    const std::vector<ov_FVector>& getPositions() const { return positions; }
+    const std::vector<ov_FVector>& getVertexNormals() const { return vertexNormals; }
+    const std::vector<ov_FVector>& getFaceNormals() const { return faceNormals; }
+    const std::vector<int32_t>& getFaceIndices() const { return faceIndices; }
+    const std::vector<int32_t>& getEdgeIndices() const { return edgeIndices; }
+    const std::vector<int32_t>& getMaterialIDs() const { return faceMaterialIDs; }
+
+    // ---- Clone bookkeeping -------------------------------------------------
+
+    bool isClone() const { return cloneFlag; }
+    ov_IndexFaceSet* getSource() const { return source; }
+    const std::vector<ov_IndexFaceSet*>& getClones() const { return clones; }
+    // The skin animation, shared with the source when this set is a clone.
+    ov_D3DXAnimation* getAnimationPointer() const { return animation; }
+
+  protected:
+    // Resizes the arrays for a new geometry; refuses (false, nothing changed)
+    // unless faceCount > 0, verticesPerFace is 3 or 4 and vertexCount >= 3.
+    bool allocate(int faceCount, int verticesPerFace, int vertexCount);
+    void makeEdgeIndices();
+
+  private:
+    void computeFaceNormal(int face);
+    void buildVertexToFace();
+    void refreshFlaggedVertexNormals();
+    void leaveSource();
+    void releaseOwnAnimation();
+    static void orphanClones(ov_IndexFaceSet* set);
+    bool moveRing(int first, int count, double radius, bool keepZ, double z);
+
+    ov_Palette palette;
+    std::vector<ov_FVector> positions;
+    std::vector<ov_FVector> restPositions;
+    std::vector<ov_FVector> vertexNormals;
+    std::vector<ov_FVector> faceNormals;
+    std::vector<int32_t> faceIndices;
+    std::vector<int32_t> edgeIndices;
+    // Vertex-to-face table in compressed rows: the faces of vertex v are
+    // v2fFaces[v2fStart[v] .. v2fStart[v + 1]).
+    std::vector<int32_t> v2fStart;
+    std::vector<int32_t> v2fFaces;
+    bool modified = true;
+    std::vector<uint8_t> vertexNormalFlags;
+    std::vector<uint8_t> faceNormalFlags;
+    std::vector<int32_t> movedVertices;
+    std::vector<int32_t> faceMaterialIDs;
+    bool materialIDsPresent = false;
+    ov_D3DXAnimation* animation = nullptr;
+    int32_t vertexCount = -1;
+    int32_t faceCount = -1;
+    int32_t faceType = FACE_NONE;
+    bool cloneFlag = false;
+    std::vector<ov_IndexFaceSet*> clones;
+    ov_IndexFaceSet* source = nullptr;
+
+    // Scratch state that keeps the incremental update local: membership of
+    // the moved list, faces computed in the current pass, vertices whose
+    // normals wait for recomputation.
+    std::vector<uint8_t> movedFlags;
+    std::vector<int32_t> passFaces;
+    std::vector<int32_t> flaggedVertices;
+    int lastUpdateFaceCount = 0;
+};
