@@ -52,7 +52,8 @@ std::vector<ov_Vector> makeQueries(int n, int copies) {
     for (int i = 0; i < n; ++i) distinct.emplace_back(d(rng), d(rng), d(rng));
     std::vector<ov_Vector> queries;
     queries.reserve(static_cast<size_t>(n) * copies);
-    for (int c = 0; c < copies; ++c) queries.insert(queries.end(), distinct.begin(), distinct.end());
+    for (int c = 0; c < copies; ++c)
+        queries.insert(queries.end(), distinct.begin(), distinct.end());
     std::shuffle(queries.begin(), queries.end(), rng);
     return queries;
 }
@@ -70,8 +71,12 @@ void runGetID(benchmark::State& state, int copies) {
     state.SetComplexityN(n);
 }
 
-void BM_HeapBaseGetIDDistinct(benchmark::State& state) { runGetID(state, 1); }
-void BM_HeapBaseGetIDSixCopies(benchmark::State& state) { runGetID(state, 6); }
+void BM_HeapBaseGetIDDistinct(benchmark::State& state) {
+    runGetID(state, 1);
+}
+void BM_HeapBaseGetIDSixCopies(benchmark::State& state) {
+    runGetID(state, 6);
+}
 
 BENCHMARK(BM_HeapBaseGetIDDistinct)
     ->RangeMultiplier(10)

@@ -6,7 +6,7 @@
 // rotation R_y(-h) * R_x(p) * R_z(-b): the reference direction (0, 0, -1)
 // goes to (sin h cos p, sin p, -cos h cos p).
 class ov_Angle {
-public:
+  public:
     double h = 0.0;
     double p = 0.0;
     double b = 0.0;

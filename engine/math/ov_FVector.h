@@ -4,7 +4,7 @@ class ov_Vector;
 
 // Three floats: the compact storage form for large point arrays.
 class ov_FVector {
-public:
+  public:
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;

@@ -77,8 +77,7 @@ bool segmentCrossesTriangle(const ov_Vector& p, const ov_Vector& q, const ov_Vec
     if (!solve3(b - a, c - a, p - q, p - a, uvt)) return false;
     if (coordinates) coordinates->set(uvt.x, uvt.y, uvt.z);
     double u = uvt.x, v = uvt.y, t = uvt.z;
-    return u > -kEpsilon && v > -kEpsilon && u + v < 1.00000001 && t > -kEpsilon &&
-           t < 1.00000001;
+    return u > -kEpsilon && v > -kEpsilon && u + v < 1.00000001 && t > -kEpsilon && t < 1.00000001;
 }
 
 double closestSegmentPoints(const ov_Vector& p1, const ov_Vector& q1, const ov_Vector& p2,

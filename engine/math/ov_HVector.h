@@ -7,7 +7,7 @@
 // An ov_Vector with a homogeneous component w: 1 for a point, 0 for a
 // direction. Inherited arithmetic acts on x, y, z and yields ov_Vector.
 class ov_HVector : public ov_Vector {
-public:
+  public:
     double w = 1.0;
 
     ov_HVector() = default;

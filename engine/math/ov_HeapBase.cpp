@@ -43,7 +43,9 @@ int exactCompare(double ax, double ay, double az, const Node& b) {
     return 0;
 }
 
-bool separated(double a, double b) { return std::fabs(a - b) >= OV_VECTOR_EPSILON; }
+bool separated(double a, double b) {
+    return std::fabs(a - b) >= OV_VECTOR_EPSILON;
+}
 }  // namespace
 
 struct ov_HeapBase<ov_Vector>::Impl {
@@ -248,7 +250,9 @@ int ov_HeapBase<ov_Vector>::getID(const ov_Vector& v) {
     return id;
 }
 
-int ov_HeapBase<ov_Vector>::size() const { return impl->sizeOf(impl->root); }
+int ov_HeapBase<ov_Vector>::size() const {
+    return impl->sizeOf(impl->root);
+}
 
 void ov_HeapBase<ov_Vector>::clear() {
     impl->nodes.clear();

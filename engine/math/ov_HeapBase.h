@@ -16,7 +16,7 @@ class ov_HeapBase;
 // sorted-array search would; insertion costs O(log n).
 template <>
 class ov_HeapBase<ov_Vector> {
-public:
+  public:
     ov_HeapBase();
     ov_HeapBase(const ov_HeapBase&) = delete;
     ov_HeapBase& operator=(const ov_HeapBase&) = delete;
@@ -33,7 +33,7 @@ public:
     // the ID at the same position.
     void getSorted(std::vector<ov_Vector>& vectors, std::vector<int>& ids) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

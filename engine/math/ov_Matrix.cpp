@@ -83,7 +83,9 @@ void ov_Matrix::setScaling(double x, double y, double z) {
     m[10] = z;
 }
 
-void ov_Matrix::setScaling(const ov_Vector& v) { setScaling(v.x, v.y, v.z); }
+void ov_Matrix::setScaling(const ov_Vector& v) {
+    setScaling(v.x, v.y, v.z);
+}
 
 bool ov_Matrix::invert() {
     // Factor a copy so that a failure leaves this matrix as it was.
@@ -146,15 +148,33 @@ ov_Matrix product(const ov_OrthoMatrix& a, const ov_OrthoMatrix& b) {
 }
 }  // namespace
 
-ov_Matrix operator+(const ov_Matrix& a, const ov_Matrix& b) { return sum(a, b); }
-ov_Matrix operator+(const ov_Matrix& a, const ov_OrthoMatrix& b) { return sum(a, b); }
-ov_Matrix operator+(const ov_OrthoMatrix& a, const ov_Matrix& b) { return sum(a, b); }
-ov_Matrix operator-(const ov_Matrix& a, const ov_Matrix& b) { return difference(a, b); }
-ov_Matrix operator-(const ov_Matrix& a, const ov_OrthoMatrix& b) { return difference(a, b); }
-ov_Matrix operator-(const ov_OrthoMatrix& a, const ov_Matrix& b) { return difference(a, b); }
-ov_Matrix operator*(const ov_Matrix& a, const ov_Matrix& b) { return product(a, b); }
-ov_Matrix operator*(const ov_Matrix& a, const ov_OrthoMatrix& b) { return product(a, b); }
-ov_Matrix operator*(const ov_OrthoMatrix& a, const ov_Matrix& b) { return product(a, b); }
+ov_Matrix operator+(const ov_Matrix& a, const ov_Matrix& b) {
+    return sum(a, b);
+}
+ov_Matrix operator+(const ov_Matrix& a, const ov_OrthoMatrix& b) {
+    return sum(a, b);
+}
+ov_Matrix operator+(const ov_OrthoMatrix& a, const ov_Matrix& b) {
+    return sum(a, b);
+}
+ov_Matrix operator-(const ov_Matrix& a, const ov_Matrix& b) {
+    return difference(a, b);
+}
+ov_Matrix operator-(const ov_Matrix& a, const ov_OrthoMatrix& b) {
+    return difference(a, b);
+}
+ov_Matrix operator-(const ov_OrthoMatrix& a, const ov_Matrix& b) {
+    return difference(a, b);
+}
+ov_Matrix operator*(const ov_Matrix& a, const ov_Matrix& b) {
+    return product(a, b);
+}
+ov_Matrix operator*(const ov_Matrix& a, const ov_OrthoMatrix& b) {
+    return product(a, b);
+}
+ov_Matrix operator*(const ov_OrthoMatrix& a, const ov_Matrix& b) {
+    return product(a, b);
+}
 
 ov_HVector operator*(const ov_Matrix& a, const ov_HVector& h) {
     return static_cast<const ov_OrthoMatrix&>(a) * h;

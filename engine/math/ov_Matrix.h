@@ -5,7 +5,7 @@
 // General 4 x 4 matrix: adds scaling, inversion by LU decomposition, sums and
 // differences to the rigid matrix.
 class ov_Matrix : public ov_OrthoMatrix {
-public:
+  public:
     ov_Matrix() = default;  // identity
     ov_Matrix(const ov_Matrix&) = default;
     explicit ov_Matrix(const ov_OrthoMatrix& o) : ov_OrthoMatrix(o) {}

@@ -10,7 +10,9 @@ namespace {
 const char* const kIDError = "ID Error";
 }
 
-ov_OrthoMatrix::ov_OrthoMatrix() { init(); }
+ov_OrthoMatrix::ov_OrthoMatrix() {
+    init();
+}
 
 void ov_OrthoMatrix::init() {
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
@@ -51,7 +53,9 @@ void ov_OrthoMatrix::setTranslation(double x, double y, double z) {
     m[11] = z;
 }
 
-void ov_OrthoMatrix::setTranslation(const ov_Vector& v) { setTranslation(v.x, v.y, v.z); }
+void ov_OrthoMatrix::setTranslation(const ov_Vector& v) {
+    setTranslation(v.x, v.y, v.z);
+}
 
 void ov_OrthoMatrix::setEuler(double head, double pitch, double bank) {
     ov_OrthoMatrix ry, rx, rz;
@@ -61,7 +65,9 @@ void ov_OrthoMatrix::setEuler(double head, double pitch, double bank) {
     *this = (ry * rx) * rz;
 }
 
-void ov_OrthoMatrix::setEuler(const ov_Angle& angle) { setEuler(angle.h, angle.p, angle.b); }
+void ov_OrthoMatrix::setEuler(const ov_Angle& angle) {
+    setEuler(angle.h, angle.p, angle.b);
+}
 
 bool ov_OrthoMatrix::invert() {
     double t0 = m[3], t1 = m[7], t2 = m[11];

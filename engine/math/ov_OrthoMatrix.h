@@ -11,7 +11,7 @@ class ov_Angle;
 // 4 x 4 matrix of rigid motions, stored row by row (element (i, j) at 4i + j)
 // and acting on column vectors: translations live in column 3.
 class ov_OrthoMatrix {
-public:
+  public:
     ov_OrthoMatrix();  // identity
     ov_OrthoMatrix(const ov_OrthoMatrix&) = default;
     ov_OrthoMatrix& operator=(const ov_OrthoMatrix&) = default;
@@ -58,7 +58,7 @@ public:
     // "Matrix = " or "Matrix[tag] = ", then the four rows.
     void Print(const std::string& tag = "") const;
 
-protected:
+  protected:
     double m[16];
 };
 

@@ -87,9 +87,13 @@ double ov_Plane::distanceTo(const ov_Vector& point) const {
     return std::fabs((point - basePoint) * normal);
 }
 
-double ov_Plane::distanceFromOrigin() const { return std::fabs(getOriginDistance()); }
+double ov_Plane::distanceFromOrigin() const {
+    return std::fabs(getOriginDistance());
+}
 
-ov_Vector ov_Plane::pointAt(double u, double v) const { return basePoint + u * uAxis + v * vAxis; }
+ov_Vector ov_Plane::pointAt(double u, double v) const {
+    return basePoint + u * uAxis + v * vAxis;
+}
 
 bool ov_Plane::isParallelTo(const ov_Vector& vector) const {
     return std::fabs(normal * vector) < kPlaneEpsilon;

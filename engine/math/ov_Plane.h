@@ -6,7 +6,7 @@
 // Infinite plane with a base point, two unit in-plane axes and a unit normal.
 // The default plane is z = 0.
 class ov_Plane : public ov_BaseObject {
-public:
+  public:
     ov_Plane();
     virtual ~ov_Plane();
 
@@ -37,12 +37,11 @@ public:
     bool lineParameter(const ov_Vector& p0, const ov_Vector& p1, double& t) const;
     bool lineIntersection(const ov_Vector& p0, const ov_Vector& p1, ov_Vector& point) const;
     // The meeting point, its line parameter and its (u, v) plane coordinates.
-    bool lineIntersectionFull(const ov_Vector& p0, const ov_Vector& p1, ov_Vector& point,
-                              double& t, double& u, double& v) const;
-    bool lineIntersectionUV(const ov_Vector& p0, const ov_Vector& p1, double& u,
-                            double& v) const;
+    bool lineIntersectionFull(const ov_Vector& p0, const ov_Vector& p1, ov_Vector& point, double& t,
+                              double& u, double& v) const;
+    bool lineIntersectionUV(const ov_Vector& p0, const ov_Vector& p1, double& u, double& v) const;
 
-private:
+  private:
     double getOriginDistance() const;
 
     ov_Vector basePoint;

@@ -10,7 +10,9 @@ constexpr double kDirectionEpsilon = 1e-8;
 constexpr double kHalfPi = 1.57079632679489661923;
 }  // namespace
 
-void ov_Quaternion::init() { set(1.0, 0.0, 0.0, 0.0); }
+void ov_Quaternion::init() {
+    set(1.0, 0.0, 0.0, 0.0);
+}
 
 void ov_Quaternion::set(double ns, double x, double y, double z) {
     s = ns;
@@ -41,7 +43,9 @@ void ov_Quaternion::setEuler(double h, double p, double b) {
     *this = (qy * qx) * qz;
 }
 
-void ov_Quaternion::setEuler(const ov_Angle& angle) { setEuler(angle.h, angle.p, angle.b); }
+void ov_Quaternion::setEuler(const ov_Angle& angle) {
+    setEuler(angle.h, angle.p, angle.b);
+}
 
 namespace {
 ov_Quaternion normalizedCopy(const ov_Quaternion& q) {
@@ -62,9 +66,13 @@ ov_Matrix ov_Quaternion::toMatrix() const {
     return m;
 }
 
-double ov_Quaternion::normSquared() const { return s * s + v * v; }
+double ov_Quaternion::normSquared() const {
+    return s * s + v * v;
+}
 
-double ov_Quaternion::magnitude() const { return std::sqrt(normSquared()); }
+double ov_Quaternion::magnitude() const {
+    return std::sqrt(normSquared());
+}
 
 bool ov_Quaternion::normalize() {
     if (normSquared() < kEpsilon) return false;
@@ -74,9 +82,13 @@ bool ov_Quaternion::normalize() {
     return true;
 }
 
-void ov_Quaternion::conjugate() { v = -v; }
+void ov_Quaternion::conjugate() {
+    v = -v;
+}
 
-ov_Quaternion ov_Quaternion::getConjugate() const { return ov_Quaternion(s, -v); }
+ov_Quaternion ov_Quaternion::getConjugate() const {
+    return ov_Quaternion(s, -v);
+}
 
 bool ov_Quaternion::invert() {
     double n = normSquared();
@@ -137,11 +149,17 @@ ov_Quaternion operator-(const ov_Quaternion& a, const ov_Quaternion& b) {
     return ov_Quaternion(a.s - b.s, a.v - b.v);
 }
 
-ov_Quaternion operator*(const ov_Quaternion& a, double d) { return ov_Quaternion(a.s * d, a.v * d); }
+ov_Quaternion operator*(const ov_Quaternion& a, double d) {
+    return ov_Quaternion(a.s * d, a.v * d);
+}
 
-ov_Quaternion operator*(double d, const ov_Quaternion& a) { return ov_Quaternion(a.s * d, a.v * d); }
+ov_Quaternion operator*(double d, const ov_Quaternion& a) {
+    return ov_Quaternion(a.s * d, a.v * d);
+}
 
-ov_Quaternion operator/(const ov_Quaternion& a, double d) { return ov_Quaternion(a.s / d, a.v / d); }
+ov_Quaternion operator/(const ov_Quaternion& a, double d) {
+    return ov_Quaternion(a.s / d, a.v / d);
+}
 
 double quaternionDot(const ov_Quaternion& a, const ov_Quaternion& b) {
     return a.s * b.s + a.v * b.v;

@@ -7,7 +7,7 @@
 // Quaternion s + v. Default construction is the zero quaternion; init() gives
 // the identity.
 class ov_Quaternion {
-public:
+  public:
     double s = 0.0;
     ov_Vector v;
 

@@ -26,13 +26,17 @@ void ov_Vector::set(double nx, double ny, double nz) {
     z = nz;
 }
 
-void ov_Vector::init() { x = y = z = 0.0; }
+void ov_Vector::init() {
+    x = y = z = 0.0;
+}
 
 void ov_Vector::Print(const std::string& tag) const {
     ov_Printf("Vector[%s] = (%g, %g, %g)", tag.c_str(), x, y, z);
 }
 
-void ov_Vector::Print() const { ov_Printf("Vector = (%g, %g, %g)", x, y, z); }
+void ov_Vector::Print() const {
+    ov_Printf("Vector = (%g, %g, %g)", x, y, z);
+}
 
 ov_Vector& ov_Vector::operator+=(const ov_Vector& v) {
     x += v.x;
@@ -62,7 +66,9 @@ ov_Vector& ov_Vector::operator/=(double d) {
     return *this;
 }
 
-double ov_Vector::length() const { return std::sqrt(lengthSquared()); }
+double ov_Vector::length() const {
+    return std::sqrt(lengthSquared());
+}
 
 bool ov_Vector::normalize() {
     double s = lengthSquared();
@@ -80,7 +86,9 @@ ov_Vector ov_Vector::projection(const ov_Vector& v) const {
     return v * ((*this * v) / s);
 }
 
-ov_Vector ov_Vector::perpendicular(const ov_Vector& v) const { return *this - projection(v); }
+ov_Vector ov_Vector::perpendicular(const ov_Vector& v) const {
+    return *this - projection(v);
+}
 
 ov_Vector operator+(const ov_Vector& a, const ov_Vector& b) {
     return ov_Vector(a.x + b.x, a.y + b.y, a.z + b.z);
@@ -90,11 +98,17 @@ ov_Vector operator-(const ov_Vector& a, const ov_Vector& b) {
     return ov_Vector(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
-ov_Vector operator*(const ov_Vector& a, double d) { return ov_Vector(a.x * d, a.y * d, a.z * d); }
+ov_Vector operator*(const ov_Vector& a, double d) {
+    return ov_Vector(a.x * d, a.y * d, a.z * d);
+}
 
-ov_Vector operator*(double d, const ov_Vector& a) { return ov_Vector(a.x * d, a.y * d, a.z * d); }
+ov_Vector operator*(double d, const ov_Vector& a) {
+    return ov_Vector(a.x * d, a.y * d, a.z * d);
+}
 
-ov_Vector operator/(const ov_Vector& a, double d) { return ov_Vector(a.x / d, a.y / d, a.z / d); }
+ov_Vector operator/(const ov_Vector& a, double d) {
+    return ov_Vector(a.x / d, a.y / d, a.z / d);
+}
 
 double operator*(const ov_Vector& a, const ov_Vector& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -108,7 +122,9 @@ bool operator==(const ov_Vector& a, const ov_Vector& b) {
     return (a - b).lengthSquared() < OV_VECTOR_EPSILON;
 }
 
-bool operator!=(const ov_Vector& a, const ov_Vector& b) { return !(a == b); }
+bool operator!=(const ov_Vector& a, const ov_Vector& b) {
+    return !(a == b);
+}
 
 int ov_CompareVectors(const ov_Vector& a, const ov_Vector& b) {
     int c = ov_CompareComponent(a.x, b.x);
@@ -118,7 +134,15 @@ int ov_CompareVectors(const ov_Vector& a, const ov_Vector& b) {
     return ov_CompareComponent(a.z, b.z);
 }
 
-bool operator<(const ov_Vector& a, const ov_Vector& b) { return ov_CompareVectors(a, b) < 0; }
-bool operator>(const ov_Vector& a, const ov_Vector& b) { return ov_CompareVectors(a, b) > 0; }
-bool operator<=(const ov_Vector& a, const ov_Vector& b) { return ov_CompareVectors(a, b) <= 0; }
-bool operator>=(const ov_Vector& a, const ov_Vector& b) { return ov_CompareVectors(a, b) >= 0; }
+bool operator<(const ov_Vector& a, const ov_Vector& b) {
+    return ov_CompareVectors(a, b) < 0;
+}
+bool operator>(const ov_Vector& a, const ov_Vector& b) {
+    return ov_CompareVectors(a, b) > 0;
+}
+bool operator<=(const ov_Vector& a, const ov_Vector& b) {
+    return ov_CompareVectors(a, b) <= 0;
+}
+bool operator>=(const ov_Vector& a, const ov_Vector& b) {
+    return ov_CompareVectors(a, b) >= 0;
+}

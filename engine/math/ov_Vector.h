@@ -5,8 +5,8 @@
 #include "math/ov_FVector.h"
 
 // Tolerances shared by the vector types.
-constexpr double OV_VECTOR_EPSILON = 1e-12;      // component, equality and zero tests
-constexpr double OV_PROJECTION_EPSILON = 1e-8;   // degenerate projection target
+constexpr double OV_VECTOR_EPSILON = 1e-12;     // component, equality and zero tests
+constexpr double OV_PROJECTION_EPSILON = 1e-8;  // degenerate projection target
 
 // Compares two doubles with the absolute tolerance 1e-12: -1 when a is less,
 // 0 when they are within the tolerance, 1 when a is greater.
@@ -14,7 +14,7 @@ int ov_CompareComponent(double a, double b);
 
 // Three doubles: positions, directions and normals.
 class ov_Vector {
-public:
+  public:
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;

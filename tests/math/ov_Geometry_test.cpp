@@ -1,8 +1,9 @@
+#include "math/ov_Geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "math/ov_Geometry.h"
 #include "ov_MathTestUtil.h"
 
 namespace {
@@ -15,8 +16,8 @@ TEST(Geometry, CollinearAndOnSegment) {
         bool includeEnds, expected;
     };
     const Row rows[] = {
-        {{1, 0, 0}, false, true},   {{0, 0, 0}, false, false}, {{0, 0, 0}, true, true},
-        {{2, 0, 0}, true, true},    {{3, 0, 0}, true, false},  {{-1, 0, 0}, true, false},
+        {{1, 0, 0}, false, true},   {{0, 0, 0}, false, false},   {{0, 0, 0}, true, true},
+        {{2, 0, 0}, true, true},    {{3, 0, 0}, true, false},    {{-1, 0, 0}, true, false},
         {{1, 0.1, 0}, true, false}, {{1, 1e-9, 0}, false, true},
     };
     for (const Row& r : rows) {
@@ -46,13 +47,28 @@ TEST(Geometry, SegmentsCross) {
         // Planes containing (1, 1, 1): the matrix with that column is singular.
         {"(1,1,1) plane, crossing", {0, 0, 0}, {2, 2, 2}, {0, 2, 2}, {2, 0, 0}, false, true},
         {"(1,1,1) plane, apart", {0, 0, 0}, {2, 2, 2}, {3, 5, 5}, {5, 3, 3}, true, false},
-        {"(1,1,1) plane, short of it", {0, 0, 0}, {2, 2, 2}, {0, 2, 2}, {0.5, 1.5, 1.5}, true,
+        {"(1,1,1) plane, short of it",
+         {0, 0, 0},
+         {2, 2, 2},
+         {0, 2, 2},
+         {0.5, 1.5, 1.5},
+         true,
          false},
         {"(1,1,1) plane, touching end", {0, 0, 0}, {2, 2, 2}, {1, 1, 1}, {1, 3, 3}, true, true},
-        {"(1,1,1) plane, touching end no ends", {0, 0, 0}, {2, 2, 2}, {1, 1, 1}, {1, 3, 3},
-         false, false},
+        {"(1,1,1) plane, touching end no ends",
+         {0, 0, 0},
+         {2, 2, 2},
+         {1, 1, 1},
+         {1, 3, 3},
+         false,
+         false},
         {"(1,1,1) skew lines", {0, 0, 0}, {2, 2, 2}, {0, 2, 2.5}, {2, 0, 0.5}, true, false},
-        {"(1,1,1) along x and (1,1,1)", {0, 0, 0}, {1, 0, 0}, {0.5, -1, -1}, {0.5, 1, 1}, false,
+        {"(1,1,1) along x and (1,1,1)",
+         {0, 0, 0},
+         {1, 0, 0},
+         {0.5, -1, -1},
+         {0.5, 1, 1},
+         false,
          true},
     };
     for (const Row& r : rows) {

@@ -1,14 +1,14 @@
+#include "math/ov_HeapBase.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
 #include <vector>
-
-#include "math/ov_HeapBase.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 // sorted array with insertion by shifting. O(n) per insertion; kept only as
 // the reference for the real index.
 class ReferenceIndex {
-public:
+  public:
     int getID(const ov_Vector& v) {
         int lo = 0, hi = static_cast<int>(vectors.size()) - 1;
         if (hi == -1) return insert(0, v);
@@ -47,7 +47,7 @@ public:
     std::vector<ov_Vector> vectors;
     std::vector<int> ids;
 
-private:
+  private:
     int insert(int pos, const ov_Vector& v) {
         vectors.insert(vectors.begin() + pos, v);
         int id = static_cast<int>(vectors.size());
@@ -129,8 +129,8 @@ TEST(HeapBase, MatchesReferenceOnGridMeshCorners) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             auto p = [&](int a, int b) { return ov_Vector(a * 0.1, b * 0.1, 0.1 * ((a + b) % 3)); };
-            for (const ov_Vector& v : {p(i, j), p(i + 1, j), p(i + 1, j + 1), p(i, j),
-                                       p(i + 1, j + 1), p(i, j + 1)})
+            for (const ov_Vector& v :
+                 {p(i, j), p(i + 1, j), p(i + 1, j + 1), p(i, j), p(i + 1, j + 1), p(i, j + 1)})
                 queries.push_back(v);
         }
     compareWithReference(queries);

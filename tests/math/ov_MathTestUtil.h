@@ -10,7 +10,7 @@
 // Collects what the error channel writes while it is alive: reports go to
 // standard output at once (mode 5) and are captured there.
 class ErrorCapture {
-public:
+  public:
     ErrorCapture() {
         saved = ov_GetErrorOutput();
         ov_SetErrorOutput(5);
@@ -27,7 +27,7 @@ public:
         return out;
     }
 
-private:
+  private:
     int saved = 0;
     bool taken = false;
 };

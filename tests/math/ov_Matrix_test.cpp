@@ -1,3 +1,5 @@
+#include "math/ov_Matrix.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <random>
 
 #include "math/ov_Angle.h"
-#include "math/ov_Matrix.h"
 #include "ov_MathTestUtil.h"
 
 namespace {
@@ -56,7 +57,9 @@ TEST(OrthoMatrix, RotationsTranslationAndEuler) {
         {"euler head", euler(kPi / 2, 0, 0), {0, 0, -1}, {1, 0, 0}},
         {"euler pitch", euler(0, kPi / 2, 0), {0, 0, -1}, {0, 1, 0}},
         {"euler bank rolls up", euler(0, 0, kPi / 2), {0, 1, 0}, {1, 0, 0}},
-        {"euler direction", euler(0.3, 0.2, 0.1), {0, 0, -1},
+        {"euler direction",
+         euler(0.3, 0.2, 0.1),
+         {0, 0, -1},
          {std::sin(0.3) * std::cos(0.2), std::sin(0.2), -std::cos(0.3) * std::cos(0.2)}},
     };
     for (const Row& r : rows) {

@@ -1,9 +1,10 @@
+#include "math/ov_Plane.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "math/ov_Plane.h"
 #include "ov_MathTestUtil.h"
 
 namespace {
@@ -30,20 +31,50 @@ TEST(Plane, ConstructionsAndTheirAxes) {
     };
     const Row rows[] = {
         {"point normal down",
-         [](ov_Plane& p) { return p.setByPointNormal({0, 0, 5}, {0, 0, -2}); },
-         {0, 0, 5}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}, 5},
+         [](ov_Plane& p) {
+             return p.setByPointNormal({0, 0, 5}, {0, 0, -2});
+         },
+         {0, 0, 5},
+         {1, 0, 0},
+         {0, -1, 0},
+         {0, 0, -1},
+         5},
         {"point normal x",
-         [](ov_Plane& p) { return p.setByPointNormal({2, 0, 0}, {1, 0, 0}); },
-         {2, 0, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0}, 2},
+         [](ov_Plane& p) {
+             return p.setByPointNormal({2, 0, 0}, {1, 0, 0});
+         },
+         {2, 0, 0},
+         {0, -1, 0},
+         {0, 0, -1},
+         {1, 0, 0},
+         2},
         {"nearly +z normal snaps",
-         [](ov_Plane& p) { return p.setByPointNormal({0, 0, 1}, {1e-5, 0, 1}); },
-         {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1},
+         [](ov_Plane& p) {
+             return p.setByPointNormal({0, 0, 1}, {1e-5, 0, 1});
+         },
+         {0, 0, 1},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         1},
         {"three points at 45 degrees",
-         [](ov_Plane& p) { return p.setByThreePoints({0, 0, 0}, {1, 0, 0}, {1, 1, 0}); },
-         {0, 0, 0}, {1, 0, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}, {0, 0, 1}, 0},
+         [](ov_Plane& p) {
+             return p.setByThreePoints({0, 0, 0}, {1, 0, 0}, {1, 1, 0});
+         },
+         {0, 0, 0},
+         {1, 0, 0},
+         {std::sqrt(0.5), std::sqrt(0.5), 0},
+         {0, 0, 1},
+         0},
         {"point axes",
-         [](ov_Plane& p) { return p.setByPointAxes({0, 3, 0}, {0, 0, 2}, {1, 0, 1}); },
-         {0, 3, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 3},
+         [](ov_Plane& p) {
+             return p.setByPointAxes({0, 3, 0}, {0, 0, 2}, {1, 0, 1});
+         },
+         {0, 3, 0},
+         {0, 0, 1},
+         {1, 0, 0},
+         {0, 1, 0},
+         3},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -76,14 +107,26 @@ TEST(Plane, DegenerateInputKeepsOldPlane) {
         std::function<bool(ov_Plane&)> build;
     };
     const Row rows[] = {
-        {"zero normal", [](ov_Plane& p) { return p.setByPointNormal({1, 1, 1}, {0, 0, 1e-7}); }},
+        {"zero normal",
+         [](ov_Plane& p) {
+             return p.setByPointNormal({1, 1, 1}, {0, 0, 1e-7});
+         }},
         {"collinear points",
-         [](ov_Plane& p) { return p.setByThreePoints({0, 0, 0}, {1, 1, 1}, {2, 2, 2}); }},
+         [](ov_Plane& p) {
+             return p.setByThreePoints({0, 0, 0}, {1, 1, 1}, {2, 2, 2});
+         }},
         {"coincident points",
-         [](ov_Plane& p) { return p.setByThreePoints({1, 0, 0}, {1, 0, 0}, {0, 1, 0}); }},
+         [](ov_Plane& p) {
+             return p.setByThreePoints({1, 0, 0}, {1, 0, 0}, {0, 1, 0});
+         }},
         {"parallel axes",
-         [](ov_Plane& p) { return p.setByPointAxes({1, 1, 1}, {1, 0, 0}, {-2, 0, 0}); }},
-        {"zero axis", [](ov_Plane& p) { return p.setByPointAxes({1, 1, 1}, {0, 0, 0}, {0, 1, 0}); }},
+         [](ov_Plane& p) {
+             return p.setByPointAxes({1, 1, 1}, {1, 0, 0}, {-2, 0, 0});
+         }},
+        {"zero axis",
+         [](ov_Plane& p) {
+             return p.setByPointAxes({1, 1, 1}, {0, 0, 0}, {0, 1, 0});
+         }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

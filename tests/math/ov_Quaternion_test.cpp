@@ -1,10 +1,11 @@
+#include "math/ov_Quaternion.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
 #include "math/ov_Angle.h"
-#include "math/ov_Quaternion.h"
 #include "ov_MathTestUtil.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "math/ov_Vector.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 
 #include "math/ov_FVector.h"
 #include "math/ov_HVector.h"
-#include "math/ov_Vector.h"
 #include "ov_MathTestUtil.h"
 
 namespace {
