@@ -47,6 +47,7 @@ bool ov_Image::allocate(int w, int h, bool clear) {
     }
     const int bw = storageSize(w);
     const int bh = storageSize(h);
+    bool fresh = false;
     if (bw != bufferWidth || bh != bufferHeight || storage.empty()) {
         release();
         try {
@@ -56,13 +57,14 @@ bool ov_Image::allocate(int w, int h, bool clear) {
             storage.shrink_to_fit();
             return false;
         }
-        pixelBuffer = storage.data();  // fresh storage is already zero
+        pixelBuffer = storage.data();
+        fresh = true;  // already zero
     }
     width = w;
     height = h;
     bufferWidth = bw;
     bufferHeight = bh;
-    if (clear) std::memset(pixelBuffer, 0, storage.size());
+    if (clear && !fresh) std::memset(pixelBuffer, 0, storage.size());
     markAllDirty();
     return true;
 }

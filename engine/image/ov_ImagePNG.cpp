@@ -32,6 +32,7 @@ struct PngReadState {
     uint64_t sourceBytes = 0;  // size of the whole PNG, for the expansion check
     unsigned char* rowBlock = nullptr;
     png_bytep* rows = nullptr;
+    ov_Image* image = nullptr;  // set while rows are decoded into its storage
 };
 
 struct PngWriteState {
@@ -53,6 +54,7 @@ void pngReadMemory(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void destroyRead(PngReadState& st) {
+    if (st.image != nullptr) st.image->allocate(st.image->getWidth(), st.image->getHeight(), true);
     if (st.png != nullptr) png_destroy_read_struct(&st.png, st.info != nullptr ? &st.info : nullptr, nullptr);
     std::free(st.rows);
     std::free(st.rowBlock);
@@ -105,11 +107,29 @@ int readPNG(ov_Image& image, PngReadState& st) {
         return ov_Image::STATUS_FORMAT;
 
     png_set_interlace_handling(st.png);
+    const size_t stride = 4 * static_cast<size_t>(image.getBufferSize().width);
+    st.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    if (st.rows == nullptr) return ov_Image::STATUS_MEMORY;
+
+    // True-colour rows are decoded straight into the storage (RGB with an
+    // opaque filler byte): no second copy of the picture. PNG row r is
+    // picture row r, storage row height - 1 - r.
+    if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
+        if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(st.png, 0xFF, PNG_FILLER_AFTER);
+        png_read_update_info(st.png, st.info);
+        for (png_uint_32 r = 0; r < height; ++r)
+            st.rows[r] = image.getPixelBuffer() + stride * (height - 1 - r);
+        st.image = &image;  // a failure from here on clears the picture again
+        png_read_image(st.png, st.rows);
+        png_read_end(st.png, nullptr);
+        st.image = nullptr;
+        return ov_Image::STATUS_OK;
+    }
+
     png_read_update_info(st.png, st.info);
     const size_t rowBytes = png_get_rowbytes(st.png, st.info);
-    st.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     st.rowBlock = static_cast<unsigned char*>(std::malloc(rowBytes * height));
-    if (st.rows == nullptr || st.rowBlock == nullptr) return ov_Image::STATUS_MEMORY;
+    if (st.rowBlock == nullptr) return ov_Image::STATUS_MEMORY;
     for (png_uint_32 r = 0; r < height; ++r) st.rows[r] = st.rowBlock + rowBytes * r;
     png_read_image(st.png, st.rows);
     png_read_end(st.png, nullptr);
@@ -122,23 +142,10 @@ int readPNG(ov_Image& image, PngReadState& st) {
                 if (st.rows[r][x] >= paletteCount) return ov_Image::STATUS_FORMAT;
     }
 
-    // PNG row r is picture row r, which is storage row height - 1 - r.
-    const size_t stride = 4 * static_cast<size_t>(image.getBufferSize().width);
     for (png_uint_32 r = 0; r < height; ++r) {
         const unsigned char* in = st.rows[r];
         unsigned char* out = image.getPixelBuffer() + stride * (height - 1 - r);
         switch (colorType) {
-            case PNG_COLOR_TYPE_RGB_ALPHA:
-                std::memcpy(out, in, rowBytes);
-                break;
-            case PNG_COLOR_TYPE_RGB:
-                for (png_uint_32 x = 0; x < width; ++x, in += 3, out += 4) {
-                    out[0] = in[0];
-                    out[1] = in[1];
-                    out[2] = in[2];
-                    out[3] = 255;
-                }
-                break;
             case PNG_COLOR_TYPE_PALETTE:
                 for (png_uint_32 x = 0; x < width; ++x, out += 4) {
                     const png_color& c = palette[in[x]];

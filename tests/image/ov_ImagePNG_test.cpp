@@ -226,6 +226,10 @@ TEST_F(ovImagePNG, TruncatedAndCorruptDataFailCleanly) {
         auto copy = exactCopy(good, n);
         ov_Image image;
         EXPECT_FALSE(image.loadPNGMemory(copy.get(), n));
+        // Rows decoded before the cut must not stay behind.
+        if (image.holdsStorage()) {
+            EXPECT_TRUE(storageIsClear(image));
+        }
         if (n % 11 == 0) {
             writeBytes(path("cut.png"), good, n);
             EXPECT_FALSE(image.loadPNGFile(path("cut.png").c_str()));
