@@ -4,10 +4,18 @@
 
 namespace {
 
-bool validKey(int key) { return key >= 0; }
-bool validKey(const std::string& key) { return !key.empty(); }
-int freeKey(int) { return -1; }
-std::string freeKey(const std::string&) { return std::string(); }
+bool validKey(int key) {
+    return key >= 0;
+}
+bool validKey(const std::string& key) {
+    return !key.empty();
+}
+int freeKey(int) {
+    return -1;
+}
+std::string freeKey(const std::string&) {
+    return std::string();
+}
 
 template <class K, class V>
 using Table = ov_Attribute_Data::Table<K, V>;
@@ -79,9 +87,8 @@ bool erase(ov_Attribute_Data* d, Table<K, V> ov_Attribute_Data::*table, const K&
 }  // namespace
 
 ov_Attribute::ov_Attribute(const ov_Attribute& other)
-    : attributeData(other.attributeData
-                        ? std::make_unique<ov_Attribute_Data>(*other.attributeData)
-                        : nullptr) {}
+    : attributeData(other.attributeData ? std::make_unique<ov_Attribute_Data>(*other.attributeData)
+                                        : nullptr) {}
 
 ov_Attribute& ov_Attribute::operator=(const ov_Attribute& other) {
     if (this != &other) {
@@ -99,8 +106,12 @@ ov_Attribute_Data& ov_Attribute::data() {
     return *attributeData;
 }
 
-bool ov_Attribute::setAttrII(int k, int v) { return store(data().ii, k, v, "setAttrII"); }
-bool ov_Attribute::setAttrID(int k, double v) { return store(data().id, k, v, "setAttrID"); }
+bool ov_Attribute::setAttrII(int k, int v) {
+    return store(data().ii, k, v, "setAttrII");
+}
+bool ov_Attribute::setAttrID(int k, double v) {
+    return store(data().id, k, v, "setAttrID");
+}
 bool ov_Attribute::setAttrIS(int k, const std::string& v) {
     return store(data().is, k, v, "setAttrIS");
 }

@@ -16,7 +16,7 @@
 // getAttrXY of an absent key gives 0, 0.0 or the empty string. Invalid keys
 // are never found, so they never match a freed slot.
 class ov_Attribute {
-public:
+  public:
     ov_Attribute() = default;
     // Copies hold their own tables.
     ov_Attribute(const ov_Attribute& other);
@@ -57,7 +57,7 @@ public:
     // The storage, or null while nothing was ever stored.
     const ov_Attribute_Data* getAttributeData() const { return attributeData.get(); }
 
-private:
+  private:
     ov_Attribute_Data& data();
 
     std::unique_ptr<ov_Attribute_Data> attributeData;

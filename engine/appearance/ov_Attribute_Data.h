@@ -8,7 +8,7 @@
 // value sequences created on the table's first entry. A removed entry keeps
 // its slot with the key marked free (-1, or the empty string).
 class ov_Attribute_Data {
-public:
+  public:
     template <class K, class V>
     struct Table {
         std::unique_ptr<std::vector<K>> keys;

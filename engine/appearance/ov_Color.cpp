@@ -4,7 +4,9 @@
 
 #include "render/ov_Error.h"
 
-ov_Color::ov_Color(double r, double g, double b) : ov_Color() { init(r, g, b, 1.0); }
+ov_Color::ov_Color(double r, double g, double b) : ov_Color() {
+    init(r, g, b, 1.0);
+}
 
 ov_Color::ov_Color(const ov_Color& other) : ov_Color() {
     init(other.r, other.g, other.b, other.a);
@@ -37,7 +39,9 @@ bool ov_Color::init(double nr, double ng, double nb, double na) {
     return true;
 }
 
-void ov_Color::init() { init(0.0, 0.0, 0.0, 1.0); }
+void ov_Color::init() {
+    init(0.0, 0.0, 0.0, 1.0);
+}
 
 bool ov_Color::operator==(const ov_Color& o) const {
     return std::fabs(static_cast<double>(r) - o.r) < Tolerance &&

@@ -10,7 +10,7 @@
 // Every setter takes doubles: a float argument converts to double exactly
 // and is narrowed back to the same float, so one form serves both.
 class ov_Color : public ov_BaseObject {
-public:
+  public:
     // Tolerance on the bounds of colours, alpha and shininess (0.0001 as a float).
     static constexpr double Tolerance = static_cast<double>(0.0001f);
 
@@ -45,7 +45,7 @@ public:
     // Whether a value (narrowed to float) lies within lo - Tolerance .. hi + Tolerance.
     static bool inRange(double value, double lo, double hi);
 
-private:
+  private:
     friend class ov_Material;
     struct Unchecked {};
     // For compile-time defaults only: no validation.

@@ -35,15 +35,27 @@ bool ov_Material::setShininess(double value) {
     return true;
 }
 
-bool ov_Material::setAmbient(const ov_Color& c) { return ambient.init(c.r, c.g, c.b, alpha); }
-bool ov_Material::setAmbient(double r, double g, double b) { return ambient.init(r, g, b, alpha); }
-bool ov_Material::setDiffuse(const ov_Color& c) { return diffuse.init(c.r, c.g, c.b, alpha); }
-bool ov_Material::setDiffuse(double r, double g, double b) { return diffuse.init(r, g, b, alpha); }
-bool ov_Material::setEmission(const ov_Color& c) { return emission.init(c.r, c.g, c.b, alpha); }
+bool ov_Material::setAmbient(const ov_Color& c) {
+    return ambient.init(c.r, c.g, c.b, alpha);
+}
+bool ov_Material::setAmbient(double r, double g, double b) {
+    return ambient.init(r, g, b, alpha);
+}
+bool ov_Material::setDiffuse(const ov_Color& c) {
+    return diffuse.init(c.r, c.g, c.b, alpha);
+}
+bool ov_Material::setDiffuse(double r, double g, double b) {
+    return diffuse.init(r, g, b, alpha);
+}
+bool ov_Material::setEmission(const ov_Color& c) {
+    return emission.init(c.r, c.g, c.b, alpha);
+}
 bool ov_Material::setEmission(double r, double g, double b) {
     return emission.init(r, g, b, alpha);
 }
-bool ov_Material::setSpecular(const ov_Color& c) { return specular.init(c.r, c.g, c.b, alpha); }
+bool ov_Material::setSpecular(const ov_Color& c) {
+    return specular.init(c.r, c.g, c.b, alpha);
+}
 bool ov_Material::setSpecular(double r, double g, double b) {
     return specular.init(r, g, b, alpha);
 }

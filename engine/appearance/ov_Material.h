@@ -10,7 +10,7 @@
 // keep every colour's alpha equal to the material's alpha; a colour passed in
 // contributes only its r, g and b.
 class ov_Material : public ov_BaseObject {
-public:
+  public:
     // Alpha 1, ambient 0.3, diffuse 0, emission 0, specular 0.2, shininess 17.
     // Constant-initialisable, so program-wide materials exist before main.
     constexpr ov_Material()
@@ -65,7 +65,7 @@ public:
     // Eight message lines: header, alpha, amb, diff, spec, emis, shini, "}".
     void Print(int indent = 0, const std::string& tag = std::string()) const;
 
-private:
+  private:
     float alpha;
     ov_Color ambient;
     ov_Color diffuse;

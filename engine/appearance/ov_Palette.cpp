@@ -8,9 +8,13 @@ namespace {
 OV_CONSTINIT ov_StaticStorage<ov_Material, 1> defaultMaterial;
 }  // namespace
 
-ov_Palette::~ov_Palette() { clear(); }
+ov_Palette::~ov_Palette() {
+    clear();
+}
 
-void ov_Palette::pushPalette(const ov_Material& material) { materials.push_back(material); }
+void ov_Palette::pushPalette(const ov_Material& material) {
+    materials.push_back(material);
+}
 
 void ov_Palette::setPalette(const ov_Material& material, int id) {
     if (id < 0) return;
@@ -48,7 +52,9 @@ const ov_Material& ov_Palette::getMaterial(int id) const {
     return materials[static_cast<size_t>(id)];
 }
 
-const ov_Material& ov_Palette::getDefaultMaterial() { return defaultMaterial.items[0]; }
+const ov_Material& ov_Palette::getDefaultMaterial() {
+    return defaultMaterial.items[0];
+}
 
 void ov_Palette::Print(int indent, const std::string& tag) const {
     const size_t depth = indent > 0 ? static_cast<size_t>(indent < 1023 ? indent : 1023) : 0;

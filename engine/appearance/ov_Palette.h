@@ -9,7 +9,7 @@
 // The ordered materials a shape draws with, plus the index of the material
 // used when the whole shape has one material (-1 when none is chosen).
 class ov_Palette : public ov_BaseObject {
-public:
+  public:
     // Largest number of entries a palette grows to through setPalette or
     // resize; an index from a damaged file must not allocate without bound.
     static constexpr int MaxEntries = 65536;
@@ -46,7 +46,7 @@ public:
 
     void Print(int indent = 0, const std::string& tag = std::string()) const;
 
-private:
+  private:
     int thisColorID = -1;
     std::vector<ov_Material> materials;
 };

@@ -11,7 +11,7 @@
 // polygon shape. Geometry enters only through makeIFSet, so a new reader
 // never touches a shape's arrays. Every operation returns true on success.
 class ov_ParserData : public ov_Shape {
-public:
+  public:
     ov_ParserData() : ov_Shape(OV_PARSER_DATA) {}
     ~ov_ParserData() override = default;
 
@@ -25,8 +25,7 @@ public:
     virtual void clearShapeData() = 0;
 
     virtual bool readSMFFile(const std::string& fileName) = 0;
-    virtual bool readVRMLFile(const std::string& fileName, bool perFaceMaterials,
-                              bool merge) = 0;
+    virtual bool readVRMLFile(const std::string& fileName, bool perFaceMaterials, bool merge) = 0;
     virtual bool readSTLFile(const std::string& fileName, bool merge, double tolerance) = 0;
     virtual bool readHRCFile(const std::string& fileName) = 0;
     virtual bool readRDSFile(const std::string& fileName, bool merge) = 0;
@@ -45,7 +44,7 @@ public:
     virtual bool writeSTLFile(const std::string& fileName) = 0;
     virtual bool writeDXFFile(const std::string& fileName, bool triangles) = 0;
 
-protected:
+  protected:
     ov_ParserData(const ov_ParserData&) = default;
     ov_ParserData& operator=(const ov_ParserData&) = default;
 };

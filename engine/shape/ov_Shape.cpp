@@ -5,7 +5,9 @@ void ov_Shape::setMaterialID(int id) {
     materialMode = MATERIAL_MODE_SINGLE;
 }
 
-int ov_Shape::getMaterialID() const { return palette ? palette->getColorID() : -1; }
+int ov_Shape::getMaterialID() const {
+    return palette ? palette->getColorID() : -1;
+}
 
 void ov_Shape::pushPalette(const ov_Material& material) {
     if (palette) palette->pushPalette(material);
@@ -21,7 +23,9 @@ void ov_Shape::clearMaterial() {
     if (palette) palette->clear();
 }
 
-int ov_Shape::getPaletteSize() const { return palette ? palette->getSize() : 0; }
+int ov_Shape::getPaletteSize() const {
+    return palette ? palette->getSize() : 0;
+}
 
 const ov_Material& ov_Shape::getMaterial(int id) const {
     return palette ? palette->getMaterial(id) : ov_Palette::getDefaultMaterial();

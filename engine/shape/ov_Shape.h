@@ -26,7 +26,7 @@ enum ov_MaterialMode : uint8_t {
 // at the source's palette). While no palette is set, the material operations
 // change nothing but the mode and the getters give neutral values.
 class ov_Shape : public ov_Attribute, public ov_BaseObject {
-public:
+  public:
     explicit ov_Shape(int32_t type = OV_UNSET) : ov_BaseObject(type) {}
     ov_Shape(const ov_Shape&) = default;
     ov_Shape& operator=(const ov_Shape&) = default;
@@ -55,7 +55,7 @@ public:
     // The palette's entries, for drawers that index them; empty without a palette.
     const std::vector<ov_Material>& getMaterialVector() const;
 
-private:
+  private:
     ov_Palette* palette = nullptr;
     uint8_t materialMode = MATERIAL_MODE_NONE;
 };

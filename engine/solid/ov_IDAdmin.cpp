@@ -72,7 +72,9 @@ bool ov_IDAdmin::CreateID(int id) {
     return true;
 }
 
-bool ov_IDAdmin::ExistID(int id) const { return issued(id) && exists[slot(id)] != 0; }
+bool ov_IDAdmin::ExistID(int id) const {
+    return issued(id) && exists[slot(id)] != 0;
+}
 
 int ov_IDAdmin::GetMaxID() const {
     for (size_t s = exists.size(); s > 0; --s) {

@@ -12,7 +12,7 @@
 // growth of the flag array). The free list is threaded through per-identifier
 // links so that CreateID can take an identifier out of its middle at once.
 class ov_IDAdmin {
-public:
+  public:
     explicit ov_IDAdmin(int firstID = 1) { clear(firstID); }
     ov_IDAdmin(const ov_IDAdmin&) = default;
     ov_IDAdmin& operator=(const ov_IDAdmin&) = default;
@@ -49,14 +49,14 @@ public:
     // Largest identifier issued since the last clear; GetFirstID() - 1 when none.
     int GetHighestIssued() const { return highestIssued; }
 
-private:
+  private:
     static constexpr int32_t None = -1;
 
     // Identifiers are addressed by their offset from firstID.
-    bool issued(int id) const {
-        return id >= firstID && id <= highestIssued;
+    bool issued(int id) const { return id >= firstID && id <= highestIssued; }
+    std::size_t slot(int id) const {
+        return static_cast<std::size_t>(static_cast<int64_t>(id) - firstID);
     }
-    std::size_t slot(int id) const { return static_cast<std::size_t>(static_cast<int64_t>(id) - firstID); }
     void unlinkFree(std::size_t s);
     // No further identifier fits in int (or in the 32-bit links).
     bool exhausted() const {

@@ -1,8 +1,9 @@
+#include "appearance/ov_Attribute.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "appearance/ov_Attribute.h"
 #include "appearance/ov_ReportCapture.h"
 
 TEST(Attribute, NewKeyThenReplace) {

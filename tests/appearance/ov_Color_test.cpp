@@ -1,15 +1,17 @@
+#include "appearance/ov_Color.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "appearance/ov_Color.h"
 #include "appearance/ov_Material.h"
 #include "appearance/ov_ReportCapture.h"
 
 namespace {
 
-const std::string ColorError = ov_ReportCapture::report("ov_Color", "init", 1, "Color Value Error,");
+const std::string ColorError =
+    ov_ReportCapture::report("ov_Color", "init", 1, "Color Value Error,");
 
 void expectColor(const ov_Color& c, float r, float g, float b, float a) {
     EXPECT_EQ(c.getR(), r);
@@ -139,7 +141,8 @@ TEST(Material, Defaults) {
 TEST(Material, AlphaIsSharedByTheFourColours) {
     ov_Material m;
     ASSERT_TRUE(m.setAlpha(0.5));
-    for (const ov_Color* c : {&m.getAmbient(), &m.getDiffuse(), &m.getEmission(), &m.getSpecular()}) {
+    for (const ov_Color* c :
+         {&m.getAmbient(), &m.getDiffuse(), &m.getEmission(), &m.getSpecular()}) {
         EXPECT_EQ(c->getA(), 0.5f);
     }
     ov_Color translucent;
@@ -166,10 +169,17 @@ TEST(Material, AlphaAndShininessBounds) {
         double value;
         bool accepted;
     } cases[] = {
-        {true, 0.0, true},      {true, 1.00005f, true},  {true, -0.00005f, true},
-        {true, 1.5, false},     {true, -0.01, false},    {false, 0.0, true},
-        {false, 128.0, true},   {false, 128.00005, true}, {false, 128.5, false},
-        {false, -0.01, false},  {false, std::numeric_limits<double>::quiet_NaN(), false},
+        {true, 0.0, true},
+        {true, 1.00005f, true},
+        {true, -0.00005f, true},
+        {true, 1.5, false},
+        {true, -0.01, false},
+        {false, 0.0, true},
+        {false, 128.0, true},
+        {false, 128.00005, true},
+        {false, 128.5, false},
+        {false, -0.01, false},
+        {false, std::numeric_limits<double>::quiet_NaN(), false},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(testing::Message() << (tc.alpha ? "alpha " : "shininess ") << tc.value);

@@ -1,6 +1,7 @@
+#include "appearance/ov_Palette.h"
+
 #include <gtest/gtest.h>
 
-#include "appearance/ov_Palette.h"
 #include "appearance/ov_ReportCapture.h"
 
 namespace {

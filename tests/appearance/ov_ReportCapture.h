@@ -9,7 +9,7 @@
 // Collects what the error channel writes while it lives: reports and
 // messages go to standard output at once (output mode 5) and are captured.
 class ov_ReportCapture {
-public:
+  public:
     ov_ReportCapture() : savedMode(ov_GetErrorOutput()) {
         ov_SetErrorOutput(5);
         testing::internal::CaptureStdout();
@@ -33,7 +33,7 @@ public:
         return cls + "::" + fn + " -- ErrorCode " + std::to_string(code) + "\n" + message + "\n";
     }
 
-private:
+  private:
     int savedMode;
     bool capturing = true;
 };

@@ -1,9 +1,9 @@
+#include "appearance/ov_StandardMaterials.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
-
-#include "appearance/ov_StandardMaterials.h"
 
 // The standard materials as a program would see them. The expected values
 // are written out here independently of the engine's own table.
@@ -19,6 +19,7 @@ struct Row {
     float shininess;
 };
 
+// clang-format off
 const Row expected[] = {
     {"ov_StdTeal", &ov_StdTeal, {0.1f, 0.2f, 0.2f}, {0.0f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}, 60.0f},
     {"ov_StdMatteGray", &ov_StdMatteGray, {0.2f, 0.2f, 0.2f}, {0.4f, 0.4f, 0.4f}, {0.01f, 0.01f, 0.01f}, 10.0f},
@@ -61,6 +62,7 @@ const Row expected[] = {
     {"ov_StdNearBlack", &ov_StdNearBlack, {0.3f, 0.3f, 0.3f}, {0.04f, 0.04f, 0.04f}, {0.2f, 0.2f, 0.2f}, 17.0f},
     {"ov_StdBlack", &ov_StdBlack, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 17.0f},
 };
+// clang-format on
 
 // A program-wide object of a user's program that copies every standard
 // material while it is constructed, before main and before any

@@ -1,3 +1,5 @@
+#include "shape/ov_Shape.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,21 +7,20 @@
 
 #include "appearance/ov_Palette.h"
 #include "shape/ov_ParserData.h"
-#include "shape/ov_Shape.h"
 
 namespace {
 
 // The pattern every concrete shape follows: embed a palette and point the
 // base at it.
 class PaletteShape : public ov_Shape {
-public:
+  public:
     PaletteShape() : ov_Shape(OV_PARSER_DATA) { setPaletteData(&palette); }
     ov_Palette palette;
 };
 
 // Records what reaches the builder slots through the base interface.
 class RecordingParserData : public ov_ParserData {
-public:
+  public:
     RecordingParserData() { setPaletteData(&palette); }
 
     bool makeIFSet(const std::vector<ov_Vector>* vertices,
@@ -43,8 +44,7 @@ public:
         return false;
     }
     bool writeVRMLAnimationFile(const std::string&, const std::vector<double>&,
-                                const std::vector<ov_Vector>&, const ov_Material*,
-                                bool) override {
+                                const std::vector<ov_Vector>&, const ov_Material*, bool) override {
         return false;
     }
     bool writeVRMLFile(const std::string&, const ov_Material*, bool) override { return false; }

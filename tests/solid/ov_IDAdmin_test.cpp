@@ -1,10 +1,10 @@
+#include "solid/ov_IDAdmin.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <vector>
-
-#include "solid/ov_IDAdmin.h"
 
 TEST(IDAdmin, FreedIdentifiersComeBackLastFreedFirst) {
     ov_IDAdmin ids;
@@ -172,7 +172,8 @@ TEST(IDAdmin, AgreesWithASimpleModelOnRandomOperations) {
         std::mt19937 rng(12345);
         for (int step = 0; step < 20000; ++step) {
             const int op = static_cast<int>(rng() % 4);
-            const int id = first - 2 + static_cast<int>(rng() % static_cast<unsigned>(highest - first + 5));
+            const int id =
+                first - 2 + static_cast<int>(rng() % static_cast<unsigned>(highest - first + 5));
             if (op == 0) {
                 int expected;
                 if (!freeList.empty()) {
