@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+// jpeglib.h expects FILE and size_t to be declared already.
 #include <jpeglib.h>
 
 #include "image/ov_Image.h"
@@ -42,7 +43,8 @@ struct Files {
                                              static_cast<unsigned char>((y / 8 + noise) & 255),
                                              static_cast<unsigned char>(((x + y) / 16) & 255), 255};
                 picture.setPixel(x, y, px[0], px[1], px[2], px[3]);
-                for (int c = 0; c < 4; ++c) rgba[(static_cast<size_t>(y) * kSize + x) * 4 + c] = px[c];
+                for (int c = 0; c < 4; ++c)
+                    rgba[(static_cast<size_t>(y) * kSize + x) * 4 + c] = px[c];
             }
         picture.savePNGFile(png.c_str(), true);
         picture.saveJPEGFile(jpeg.c_str(), 90);
@@ -108,7 +110,8 @@ void BM_PNGSave_ovImage(benchmark::State& state) {
 void BM_PNGSave_libpng(benchmark::State& state) {
     const std::string out = files().dir + "/out";
     std::vector<png_bytep> rows(kSize);
-    for (int r = 0; r < kSize; ++r) rows[r] = files().rgba.data() + static_cast<size_t>(r) * kSize * 4;
+    for (int r = 0; r < kSize; ++r)
+        rows[r] = files().rgba.data() + static_cast<size_t>(r) * kSize * 4;
     for (auto _ : state) {
         FILE* f = std::fopen(out.c_str(), "wb");
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

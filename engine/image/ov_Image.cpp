@@ -9,11 +9,15 @@ namespace {
 
 ov_Image::TextureDropper gTextureDropper = nullptr;
 
-int clampChannel(int value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
+int clampChannel(int value) {
+    return value < 0 ? 0 : (value > 255 ? 255 : value);
+}
 
 }  // namespace
 
-ov_Image::ov_Image(int w, int h) : ov_BaseObject(OV_IMAGE) { allocate(w, h, true); }
+ov_Image::ov_Image(int w, int h) : ov_BaseObject(OV_IMAGE) {
+    allocate(w, h, true);
+}
 
 ov_Image::ov_Image(const ov_Image& source) : ov_BaseObject(OV_IMAGE) {
     release();
@@ -26,9 +30,13 @@ ov_Image& ov_Image::operator=(const ov_Image& source) {
     return *this;
 }
 
-ov_Image::~ov_Image() { release(); }
+ov_Image::~ov_Image() {
+    release();
+}
 
-void ov_Image::setTextureDropper(TextureDropper dropper) { gTextureDropper = dropper; }
+void ov_Image::setTextureDropper(TextureDropper dropper) {
+    gTextureDropper = dropper;
+}
 
 int ov_Image::storageSize(int dimension) {
     int size = 64;

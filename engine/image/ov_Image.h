@@ -33,7 +33,7 @@ struct ov_ImageRect {
 // bytes actually available before anything is allocated, and library errors
 // come back as a false result.
 class ov_Image : public ov_BaseObject {
-public:
+  public:
     // Result codes of the readers and the BMP writer (see getFileStatus).
     enum FileStatus { STATUS_OK = 0, STATUS_OPEN = 1, STATUS_FORMAT = 2, STATUS_MEMORY = 3 };
 
@@ -123,14 +123,16 @@ public:
     // Status code of the last file operation on this image (FileStatus).
     int getFileStatus() const { return fileStatus; }
 
-private:
+  private:
     int channel(int x, int y, int c) const;
     bool setChannel(int x, int y, int c, int value);
     size_t offsetOf(int x, int y) const {
         return 4 * (static_cast<size_t>(x) +
                     static_cast<size_t>(bufferWidth) * static_cast<size_t>(height - 1 - y));
     }
-    unsigned char* storageRow(int row) { return pixelBuffer + 4 * static_cast<size_t>(bufferWidth) * row; }
+    unsigned char* storageRow(int row) {
+        return pixelBuffer + 4 * static_cast<size_t>(bufferWidth) * row;
+    }
     const unsigned char* storageRow(int row) const {
         return pixelBuffer + 4 * static_cast<size_t>(bufferWidth) * row;
     }

@@ -16,7 +16,9 @@ uint32_t le32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 void put32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
@@ -28,19 +30,19 @@ void put16(unsigned char* p, uint16_t v) {
 // The bytes of one BMP, from a file or from memory. size() is known up front
 // so that header values can be checked against it before any allocation.
 class BmpSource {
-public:
+  public:
     virtual ~BmpSource() = default;
     // Reads exactly n bytes or fails.
     virtual bool read(unsigned char* dst, size_t n) = 0;
     virtual bool seek(uint64_t position) = 0;
     uint64_t size() const { return total; }
 
-protected:
+  protected:
     uint64_t total = 0;
 };
 
 class FileSource : public BmpSource {
-public:
+  public:
     explicit FileSource(FILE* f) : file(f) {}
     bool measure() {
         if (std::fseek(file, 0, SEEK_END) != 0) return false;
@@ -54,12 +56,12 @@ public:
         return position <= total && std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
     }
 
-private:
+  private:
     FILE* file;
 };
 
 class MemorySource : public BmpSource {
-public:
+  public:
     MemorySource(const unsigned char* b, size_t n) : bytes(b) { total = n; }
     bool read(unsigned char* dst, size_t n) override {
         if (n > total - cursor) return false;
@@ -73,7 +75,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const unsigned char* bytes;
     uint64_t cursor = 0;
 };
@@ -114,7 +116,8 @@ int parseBMP(ov_Image& image, BmpSource& src, bool rowsAtOffset) {
     const uint64_t total = src.size();
     if (paletteBytes > total - kHeaderBytes) return ov_Image::STATUS_FORMAT;
     if (pixelStart > total) return ov_Image::STATUS_FORMAT;
-    if (rowSize > (total - pixelStart) / static_cast<uint64_t>(height)) return ov_Image::STATUS_FORMAT;
+    if (rowSize > (total - pixelStart) / static_cast<uint64_t>(height))
+        return ov_Image::STATUS_FORMAT;
 
     if (!image.allocate(width, height, true)) return ov_Image::STATUS_MEMORY;
 
@@ -210,8 +213,10 @@ bool ov_Image::saveBMPFile(const char* fileName, bool transparency) const {
         return false;
     }
     const size_t bytesPerPixel = transparency ? 4 : 3;
-    const size_t rowSize = (static_cast<size_t>(width) * bytesPerPixel + 3) & ~static_cast<size_t>(3);
-    const uint64_t fileSize = kHeaderBytes + static_cast<uint64_t>(rowSize) * static_cast<uint64_t>(height);
+    const size_t rowSize =
+        (static_cast<size_t>(width) * bytesPerPixel + 3) & ~static_cast<size_t>(3);
+    const uint64_t fileSize =
+        kHeaderBytes + static_cast<uint64_t>(rowSize) * static_cast<uint64_t>(height);
     if (fileSize > 0xFFFFFFFFu) {  // the size field has 32 bits
         fileStatus = STATUS_FORMAT;
         return false;

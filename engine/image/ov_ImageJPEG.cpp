@@ -4,13 +4,14 @@
 // long-jumps back instead. As with PNG, the functions holding a setjmp keep
 // their resources in a plain struct that the caller frees afterwards.
 
-#include <cstdio>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include <jpeglib.h>
+// jpeglib.h expects FILE and size_t to be declared already.
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "image/ov_Image.h"
 
@@ -30,7 +31,9 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void jpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void jpegErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
 void jpegOutputMessage(j_common_ptr) {}
 void jpegEmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;  // trace messages
@@ -83,7 +86,8 @@ int readJPEG(JpegReadState& st) {
     if (w == 0 || h == 0 || w > static_cast<uint64_t>(ov_Image::MAX_DIMENSION) ||
         h > static_cast<uint64_t>(ov_Image::MAX_DIMENSION))
         return ov_Image::STATUS_FORMAT;
-    if (w * h * 3 > st.sourceBytes * kMaxExpansion + kExpansionSlack) return ov_Image::STATUS_FORMAT;
+    if (w * h * 3 > st.sourceBytes * kMaxExpansion + kExpansionSlack)
+        return ov_Image::STATUS_FORMAT;
 
     // Grey pictures are widened to red, green and blue by the library; colour
     // spaces it cannot turn into RGB (CMYK) fail here.

@@ -43,19 +43,23 @@ struct PngWriteState {
     png_bytep* rows = nullptr;
 };
 
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void pngWarning(png_structp, png_const_charp) {}
 
 void pngReadMemory(png_structp png, png_bytep data, png_size_t length) {
     auto* st = static_cast<PngReadState*>(png_get_io_ptr(png));
-    if (length > st->memoryLength - st->memoryCursor) png_error(png, "read past the end of the PNG bytes");
+    if (length > st->memoryLength - st->memoryCursor)
+        png_error(png, "read past the end of the PNG bytes");
     std::memcpy(data, st->memory + st->memoryCursor, length);
     st->memoryCursor += length;
 }
 
 void destroyRead(PngReadState& st) {
     if (st.image != nullptr) st.image->allocate(st.image->getWidth(), st.image->getHeight(), true);
-    if (st.png != nullptr) png_destroy_read_struct(&st.png, st.info != nullptr ? &st.info : nullptr, nullptr);
+    if (st.png != nullptr)
+        png_destroy_read_struct(&st.png, st.info != nullptr ? &st.info : nullptr, nullptr);
     std::free(st.rows);
     std::free(st.rowBlock);
     if (st.file != nullptr) std::fclose(st.file);
@@ -86,18 +90,19 @@ int readPNG(ov_Image& image, PngReadState& st) {
     if (width == 0 || height == 0 || width > static_cast<png_uint_32>(ov_Image::MAX_DIMENSION) ||
         height > static_cast<png_uint_32>(ov_Image::MAX_DIMENSION))
         return ov_Image::STATUS_FORMAT;
-    const uint64_t rawBits = static_cast<uint64_t>(width) * height * bitDepth *
-                             png_get_channels(st.png, st.info);
-    if (rawBits / 8 > st.sourceBytes * kMaxInflateRatio + kInflateSlack) return ov_Image::STATUS_FORMAT;
+    const uint64_t rawBits =
+        static_cast<uint64_t>(width) * height * bitDepth * png_get_channels(st.png, st.info);
+    if (rawBits / 8 > st.sourceBytes * kMaxInflateRatio + kInflateSlack)
+        return ov_Image::STATUS_FORMAT;
 
     if (!image.allocate(static_cast<int>(width), static_cast<int>(height), true))
         return ov_Image::STATUS_MEMORY;
 
-    const bool supported = (bitDepth == 8 && (colorType == PNG_COLOR_TYPE_RGB ||
-                                              colorType == PNG_COLOR_TYPE_RGB_ALPHA ||
-                                              colorType == PNG_COLOR_TYPE_GRAY ||
-                                              colorType == PNG_COLOR_TYPE_PALETTE)) ||
-                           (bitDepth == 1 && colorType == PNG_COLOR_TYPE_GRAY);
+    const bool supported =
+        (bitDepth == 8 &&
+         (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA ||
+          colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_PALETTE)) ||
+        (bitDepth == 1 && colorType == PNG_COLOR_TYPE_GRAY);
     if (!supported) return ov_Image::STATUS_FORMAT;  // image stays allocated and cleared
 
     png_colorp palette = nullptr;
@@ -178,9 +183,9 @@ int writePNG(const ov_Image& image, PngWriteState& st, bool transparency) {
     const int width = image.getWidth();
     const int height = image.getHeight();
     png_init_io(st.png, st.file);
-    png_set_IHDR(st.png, st.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 transparency ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(st.png, st.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 8, transparency ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(st.png, st.info);
 
     const size_t rowBytes = png_get_rowbytes(st.png, st.info);
@@ -192,7 +197,8 @@ int writePNG(const ov_Image& image, PngWriteState& st, bool transparency) {
     for (int r = 0; r < height; ++r) {
         unsigned char* out = st.rowBlock + rowBytes * static_cast<size_t>(r);
         st.rows[r] = out;
-        const unsigned char* in = image.getPixelBuffer() + stride * static_cast<size_t>(height - 1 - r);
+        const unsigned char* in =
+            image.getPixelBuffer() + stride * static_cast<size_t>(height - 1 - r);
         if (transparency) {
             std::memcpy(out, in, 4 * static_cast<size_t>(width));
         } else {
@@ -261,7 +267,8 @@ bool ov_Image::savePNGFile(const char* fileName, bool transparency) const {
         return false;
     }
     int status = writePNG(*this, st, transparency);
-    if (st.png != nullptr) png_destroy_write_struct(&st.png, st.info != nullptr ? &st.info : nullptr);
+    if (st.png != nullptr)
+        png_destroy_write_struct(&st.png, st.info != nullptr ? &st.info : nullptr);
     std::free(st.rows);
     std::free(st.rowBlock);
     if (std::fclose(st.file) != 0 && status == STATUS_OK) status = STATUS_OPEN;

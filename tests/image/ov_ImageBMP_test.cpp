@@ -34,13 +34,16 @@ struct BmpFixture {
 
     Bytes build() const {
         const int rows = height < 0 ? -height : height;
-        const size_t rowSize = ((static_cast<size_t>(bitCount) * (width > 0 ? width : 0) + 7) / 8 + 3) & ~3u;
+        const size_t rowSize =
+            ((static_cast<size_t>(bitCount) * (width > 0 ? width : 0) + 7) / 8 + 3) & ~3u;
         const size_t paletteBytes = 4 * palette.size();
         Bytes b(54 + paletteBytes + (withRows ? rowSize * rows : 0), 0);
         b[0] = 'B';
         b[1] = 'M';
         put32(b, 2, static_cast<uint32_t>(b.size()));
-        put32(b, 10, dataOffset >= 0 ? static_cast<uint32_t>(dataOffset) : static_cast<uint32_t>(54 + paletteBytes));
+        put32(b, 10,
+              dataOffset >= 0 ? static_cast<uint32_t>(dataOffset)
+                              : static_cast<uint32_t>(54 + paletteBytes));
         put32(b, 14, infoSize);
         put32(b, 18, static_cast<uint32_t>(width));
         put32(b, 22, static_cast<uint32_t>(height));
@@ -59,9 +62,15 @@ struct BmpFixture {
             for (int x = 0; x < width; ++x) {
                 const uint32_t v = pixels[static_cast<size_t>(y) * width + x];
                 switch (bitCount) {
-                    case 1: row[x / 8] |= static_cast<unsigned char>((v & 1) << (7 - x % 8)); break;
-                    case 4: row[x / 2] |= static_cast<unsigned char>((v & 15) << (x % 2 ? 0 : 4)); break;
-                    case 8: row[x] = static_cast<unsigned char>(v); break;
+                    case 1:
+                        row[x / 8] |= static_cast<unsigned char>((v & 1) << (7 - x % 8));
+                        break;
+                    case 4:
+                        row[x / 2] |= static_cast<unsigned char>((v & 15) << (x % 2 ? 0 : 4));
+                        break;
+                    case 8:
+                        row[x] = static_cast<unsigned char>(v);
+                        break;
                     case 24:
                     case 32: {
                         unsigned char* p = row + x * (bitCount / 8);
@@ -71,7 +80,8 @@ struct BmpFixture {
                         if (bitCount == 32) p[3] = v >> 24;
                         break;
                     }
-                    default: break;
+                    default:
+                        break;
                 }
             }
         }
@@ -89,12 +99,13 @@ BmpFixture paletted(int bitCount, int width, int height) {
         f.palette.push_back({static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
                              static_cast<unsigned char>(i * 7)});
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) f.pixels.push_back(static_cast<uint32_t>(x * 3 + y * 5) % colours);
+        for (int x = 0; x < width; ++x)
+            f.pixels.push_back(static_cast<uint32_t>(x * 3 + y * 5) % colours);
     return f;
 }
 
 class ovImageBMP : public ImageFileTest {
-protected:
+  protected:
     // Loads bytes through the file reader and the memory reader; both must
     // agree on the outcome and the picture.
     bool loadBoth(const Bytes& bytes, ov_Image& fromFile, ov_Image& fromMemory) {
@@ -182,7 +193,8 @@ TEST_F(ovImageBMP, ReadsPalettedFixtures) {
         size_t rowBytes;
     };
     // 36 pixels at 1 bit: 5 bytes, padded to 8.
-    const Case cases[] = {{1, 36, 3, 8}, {1, 9, 2, 4}, {4, 5, 3, 4}, {4, 9, 2, 8}, {8, 7, 2, 8}, {8, 4, 3, 4}};
+    const Case cases[] = {{1, 36, 3, 8}, {1, 9, 2, 4}, {4, 5, 3, 4},
+                          {4, 9, 2, 8},  {8, 7, 2, 8}, {8, 4, 3, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bitCount << " bits, " << c.width << " x " << c.height);
         const BmpFixture f = paletted(c.bitCount, c.width, c.height);
@@ -227,29 +239,55 @@ TEST_F(ovImageBMP, HeaderOutcomes) {
     rgb16.width = 4;
     rgb16.height = 2;
     const Case cases[] = {
-        {"top-down rows give an empty picture", with(base, [](BmpFixture& f) { f.height = -2; }), OK_EMPTY},
+        {"top-down rows give an empty picture", with(base, [](BmpFixture& f) { f.height = -2; }),
+         OK_EMPTY},
         {"zero height", with(base, [](BmpFixture& f) { f.height = 0; }), OK_EMPTY},
         {"16 bits unsupported", rgb16, FAIL_CLEARED},
         {"2 bits unsupported", with(paletted(2, 4, 2), [](BmpFixture&) {}), FAIL_CLEARED},
         {"zero width", with(base, [](BmpFixture& f) { f.width = 0; }), FAIL_EMPTY},
         {"negative width", with(base, [](BmpFixture& f) { f.width = -4; }), FAIL_EMPTY},
-        {"width beyond the file", with(base, [](BmpFixture& f) { f.width = 0x7fffffff; f.withRows = false; }),
+        {"width beyond the file",
+         with(base,
+              [](BmpFixture& f) {
+                  f.width = 0x7fffffff;
+                  f.withRows = false;
+              }),
          FAIL_EMPTY},
         {"rows beyond the file",
-         with(base, [](BmpFixture& f) { f.width = 131072; f.height = 131072; f.bitCount = 32; f.withRows = false; }),
+         with(base,
+              [](BmpFixture& f) {
+                  f.width = 131072;
+                  f.height = 131072;
+                  f.bitCount = 32;
+                  f.withRows = false;
+              }),
          FAIL_EMPTY},
         {"picture larger than the storage can hold",
-         with(base, [](BmpFixture& f) { f.width = 200000; f.height = 1; f.bitCount = 1; f.withRows = false; }),
+         with(base,
+              [](BmpFixture& f) {
+                  f.width = 200000;
+                  f.height = 1;
+                  f.bitCount = 1;
+                  f.withRows = false;
+              }),
          FAIL_EMPTY},
-        {"palette offset beyond the file", with(base, [](BmpFixture& f) { f.dataOffset = 0xFFFFFFF0; }),
+        {"palette offset beyond the file",
+         with(base, [](BmpFixture& f) { f.dataOffset = 0xFFFFFFF0; }), FAIL_EMPTY},
+        {"offset inside the header: no palette",
+         with(base, [](BmpFixture& f) { f.dataOffset = 20; }), FAIL_CLEARED},
+        {"index beyond a short palette", with(base, [](BmpFixture& f) { f.palette.resize(3); }),
+         FAIL_CLEARED},
+        {"1-bit index beyond a 1-entry palette",
+         with(paletted(1, 8, 1),
+              [](BmpFixture& f) {
+                  f.palette.resize(1);
+                  f.pixels.assign(8, 1);
+              }),
+         FAIL_CLEARED},
+        {"larger information header", with(base, [](BmpFixture& f) { f.infoSize = 124; }),
          FAIL_EMPTY},
-        {"offset inside the header: no palette", with(base, [](BmpFixture& f) { f.dataOffset = 20; }),
-         FAIL_CLEARED},
-        {"index beyond a short palette", with(base, [](BmpFixture& f) { f.palette.resize(3); }), FAIL_CLEARED},
-        {"1-bit index beyond a 1-entry palette", with(paletted(1, 8, 1), [](BmpFixture& f) { f.palette.resize(1); f.pixels.assign(8, 1); }),
-         FAIL_CLEARED},
-        {"larger information header", with(base, [](BmpFixture& f) { f.infoSize = 124; }), FAIL_EMPTY},
-        {"run-length compression", with(base, [](BmpFixture& f) { f.compression = 1; }), FAIL_EMPTY},
+        {"run-length compression", with(base, [](BmpFixture& f) { f.compression = 1; }),
+         FAIL_EMPTY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,7 +310,8 @@ TEST_F(ovImageBMP, EveryTruncationFailsCleanly) {
     ov_Image rgb;
     fillPattern(rgb, 5, 3, false);
     ASSERT_TRUE(rgb.saveBMPFile(path("rgb.bmp").c_str(), false));
-    const Bytes files[] = {readBytes(path("rgb.bmp")), paletted(8, 7, 2).build(), paletted(1, 36, 3).build()};
+    const Bytes files[] = {readBytes(path("rgb.bmp")), paletted(8, 7, 2).build(),
+                           paletted(1, 36, 3).build()};
     for (const Bytes& full : files) {
         for (size_t n = 0; n < full.size(); ++n) {
             SCOPED_TRACE(testing::Message() << n << " of " << full.size() << " bytes");

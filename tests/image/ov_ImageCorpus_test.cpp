@@ -28,7 +28,9 @@ struct CorpusCase {
     int height;
 };
 
-std::string corpusPath(const CorpusCase& c) { return std::string(OV_CORPUS_DIR) + "/" + c.file; }
+std::string corpusPath(const CorpusCase& c) {
+    return std::string(OV_CORPUS_DIR) + "/" + c.file;
+}
 
 class ovImageCorpus : public ::testing::TestWithParam<CorpusCase> {};
 
@@ -41,15 +43,19 @@ bool load(ov_Image& image, const CorpusCase& c, bool fromMemory) {
                                : image.loadPNGMemory(copy.get(), bytes.size());
     }
     switch (c.format) {
-        case BMP: return image.loadBMPFile(p.c_str());
-        case PNG: return image.loadPNGFile(p.c_str());
-        default: return image.loadJPEGFile(p.c_str());
+        case BMP:
+            return image.loadBMPFile(p.c_str());
+        case PNG:
+            return image.loadPNGFile(p.c_str());
+        default:
+            return image.loadJPEGFile(p.c_str());
     }
 }
 
 TEST_P(ovImageCorpus, ReadsOrRefuses) {
     const CorpusCase& c = GetParam();
-    if (!std::filesystem::exists(corpusPath(c))) GTEST_SKIP() << "corpus file missing: " << corpusPath(c);
+    if (!std::filesystem::exists(corpusPath(c)))
+        GTEST_SKIP() << "corpus file missing: " << corpusPath(c);
     for (bool fromMemory : {false, true}) {
         if (fromMemory && c.format == JPEG) continue;  // no in-memory JPEG reader
         SCOPED_TRACE(fromMemory ? "memory" : "file");
@@ -63,7 +69,9 @@ TEST_P(ovImageCorpus, ReadsOrRefuses) {
                 EXPECT_EQ(image.getHeight(), c.height);
                 EXPECT_EQ(image.getBufferSize().width, ov_Image::storageSize(c.width));
                 break;
-            case READS_EMPTY: EXPECT_FALSE(image.holdsStorage()); break;
+            case READS_EMPTY:
+                EXPECT_FALSE(image.holdsStorage());
+                break;
             case FAILS_CLEARED:
                 EXPECT_EQ(image.getWidth(), c.width);
                 EXPECT_EQ(image.getHeight(), c.height);
@@ -136,7 +144,8 @@ TEST(ovImageCorpusPixels, PalettedAndTrueColourFilesShowTheSamePicture) {
     // pal8 is rgb24 dithered to 252 colours (mean difference about 13);
     // swapped palette channels give about 36 and a flipped row order 53.
     const std::string dir = std::string(OV_CORPUS_DIR) + "/bmp/";
-    if (!std::filesystem::exists(dir + "pal8.bmp") || !std::filesystem::exists(dir + "rgb24.bmp")) GTEST_SKIP();
+    if (!std::filesystem::exists(dir + "pal8.bmp") || !std::filesystem::exists(dir + "rgb24.bmp"))
+        GTEST_SKIP();
     ov_Image pal8, rgb24;
     ASSERT_TRUE(pal8.loadBMPFile((dir + "pal8.bmp").c_str()));
     ASSERT_TRUE(rgb24.loadBMPFile((dir + "rgb24.bmp").c_str()));

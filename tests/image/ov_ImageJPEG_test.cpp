@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+// jpeglib.h expects FILE and size_t to be declared already.
 #include <jpeglib.h>
 
 #include "image/ov_Image.h"
@@ -16,7 +17,8 @@ using Bytes = std::vector<unsigned char>;
 void fillSmooth(ov_Image& image, int w, int h) {
     image.allocate(w, h, true);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.setPixel(x, y, x * 255 / w, y * 255 / h, 128 + (x - y) / 4, 33);
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, x * 255 / w, y * 255 / h, 128 + (x - y) / 4, 33);
 }
 
 // A single-component JPEG written with the library directly.
@@ -100,7 +102,8 @@ TEST_F(ovImageJPEG, BrokenInputLeavesTheImageAlone) {
     const Bytes good = readBytes(path("good.jpg"));
 
     std::vector<std::pair<std::string, Bytes>> inputs;
-    for (size_t n : {size_t{0}, size_t{1}, size_t{2}, size_t{20}, size_t{200}, good.size() / 2, good.size() - 3})
+    for (size_t n : {size_t{0}, size_t{1}, size_t{2}, size_t{20}, size_t{200}, good.size() / 2,
+                     good.size() - 3})
         inputs.emplace_back("cut at " + std::to_string(n), Bytes(good.begin(), good.begin() + n));
     inputs.emplace_back("not a JPEG", Bytes{'B', 'M', 1, 2, 3, 4, 5, 6});
     Bytes noMarkers = good;

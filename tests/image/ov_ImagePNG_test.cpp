@@ -4,8 +4,8 @@
 
 #include <array>
 #include <csetjmp>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "image/ov_Image.h"
@@ -40,9 +40,11 @@ struct PngFixture {
         png_init_io(png, f);
         png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        if (!palette.empty())
+            png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
         if (!transparency.empty())
-            png_set_tRNS(png, info, transparency.data(), static_cast<int>(transparency.size()), nullptr);
+            png_set_tRNS(png, info, transparency.data(), static_cast<int>(transparency.size()),
+                         nullptr);
         png_write_info(png, info);
         for (const Bytes& row : rows) png_write_row(png, row.data());
         png_write_end(png, nullptr);
@@ -64,7 +66,7 @@ PngFixture grey8(int w, int h) {
 }
 
 class ovImagePNG : public ImageFileTest {
-protected:
+  protected:
     // Loads the file through the file reader and the memory reader.
     bool loadBoth(const std::string& file, ov_Image& fromFile, ov_Image& fromMemory) {
         const bool fileOk = fromFile.loadPNGFile(file.c_str());
@@ -159,8 +161,16 @@ TEST_F(ovImagePNG, FixtureOutcomes) {
     grey4.rows = {{0x12, 0x34}};
 
     const Case cases[] = {
-        {"grey 8", grey8(5, 4), READS, [](int x, int y) { int v = x * 20 + y * 3; return std::array<int, 3>{v, v, v}; }},
-        {"grey 1", bits, READS, [&](int x, int y) { int v = bitAt(x, y) ? 255 : 0; return std::array<int, 3>{v, v, v}; }},
+        {"grey 8", grey8(5, 4), READS,
+         [](int x, int y) {
+             int v = x * 20 + y * 3;
+             return std::array<int, 3>{v, v, v};
+         }},
+        {"grey 1", bits, READS,
+         [&](int x, int y) {
+             int v = bitAt(x, y) ? 255 : 0;
+             return std::array<int, 3>{v, v, v};
+         }},
         {"palette 8", pal, READS,
          [&](int x, int y) {
              const png_color& c = pal.palette[pal.rows[y][x]];

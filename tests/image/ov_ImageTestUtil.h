@@ -15,11 +15,11 @@
 
 // Gives each test its own temporary folder, removed afterwards.
 class ImageFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("ov_image_") + info->test_suite_name() + "_" + info->name() + "_" +
-                           std::to_string(::getpid());
+        std::string name = std::string("ov_image_") + info->test_suite_name() + "_" + info->name() +
+                           "_" + std::to_string(::getpid());
         for (char& c : name)
             if (c == '/') c = '_';
         dir = std::filesystem::path(::testing::TempDir()) / name;
@@ -37,10 +37,12 @@ protected:
 
 inline std::vector<unsigned char> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                      std::istreambuf_iterator<char>());
 }
 
-inline void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes, size_t count) {
+inline void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes,
+                       size_t count) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(count));
 }
@@ -50,7 +52,8 @@ inline void writeBytes(const std::string& path, const std::vector<unsigned char>
 
 // An exact-size heap copy of the first count bytes, so that the sanitizer
 // catches any read past the end handed to an in-memory reader.
-inline std::unique_ptr<unsigned char[]> exactCopy(const std::vector<unsigned char>& bytes, size_t count) {
+inline std::unique_ptr<unsigned char[]> exactCopy(const std::vector<unsigned char>& bytes,
+                                                  size_t count) {
     std::unique_ptr<unsigned char[]> copy(new unsigned char[count > 0 ? count : 1]);
     std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count), copy.get());
     return copy;
@@ -61,8 +64,8 @@ inline void fillPattern(ov_Image& image, int width, int height, bool withAlpha) 
     image.allocate(width, height, true);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, (x * 7 + y * 3) & 255, (x * 5 + 11 * y + 40) & 255, (x ^ y) * 13 & 255,
-                           withAlpha ? (x * 3 + y * 17 + 1) & 255 : 255);
+            image.setPixel(x, y, (x * 7 + y * 3) & 255, (x * 5 + 11 * y + 40) & 255,
+                           (x ^ y) * 13 & 255, withAlpha ? (x * 3 + y * 17 + 1) & 255 : 255);
 }
 
 // Largest channel difference over the picture; 1000 when sizes differ.

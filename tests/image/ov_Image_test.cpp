@@ -15,8 +15,9 @@ TEST(ovImage, StorageSizeRule) {
         int w, h, bw, bh;
     };
     const Case cases[] = {
-        {100, 30, 128, 64},   {64, 64, 64, 64},          {1, 1, 64, 64},          {65, 129, 128, 256},
-        {128, 127, 128, 128}, {65536, 1, 65536, 64},     {65537, 2, 131072, 64},  {131072, 1, 131072, 64},
+        {100, 30, 128, 64},     {64, 64, 64, 64},        {1, 1, 64, 64},
+        {65, 129, 128, 256},    {128, 127, 128, 128},    {65536, 1, 65536, 64},
+        {65537, 2, 131072, 64}, {131072, 1, 131072, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
@@ -32,7 +33,8 @@ TEST(ovImage, StorageSizeRule) {
 }
 
 TEST(ovImage, EmptyAndOutOfModelSizes) {
-    const int sizes[][2] = {{0, 0}, {0, 5}, {5, 0}, {-3, 4}, {4, INT_MIN}, {131073, 1}, {1, INT_MAX}};
+    const int sizes[][2] = {{0, 0},       {0, 5},      {5, 0},      {-3, 4},
+                            {4, INT_MIN}, {131073, 1}, {1, INT_MAX}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(testing::Message() << s[0] << " x " << s[1]);
         ov_Image image(8, 8);
@@ -117,7 +119,8 @@ TEST(ovImage, SettersClamp) {
     EXPECT_EQ(image.getBlue(0, 0), 128);
     EXPECT_EQ(image.getAlpha(0, 0), 255);
 
-    const int values[][2] = {{256, 255}, {255, 255}, {0, 0}, {-1, 0}, {INT_MIN, 0}, {INT_MAX, 255}, {77, 77}};
+    const int values[][2] = {{256, 255},   {255, 255},     {0, 0},  {-1, 0},
+                             {INT_MIN, 0}, {INT_MAX, 255}, {77, 77}};
     for (const auto& v : values) {
         SCOPED_TRACE(v[0]);
         ASSERT_TRUE(image.setRed(1, 1, v[0]));
