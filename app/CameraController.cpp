@@ -15,7 +15,9 @@ ov_Vector zoomSavedPosition(0.0, 0.0, 0.0);
 constexpr double kWheelStep = 5.0;
 constexpr double kWheelMinDistance = 5.0;
 
-double distance(const ov_Vector& a, const ov_Vector& b) { return (a - b).length(); }
+double distance(const ov_Vector& a, const ov_Vector& b) {
+    return (a - b).length();
+}
 
 }  // namespace
 

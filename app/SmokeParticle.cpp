@@ -6,7 +6,9 @@
 
 namespace {
 
-double u() { return SmokeRandom::shared().nextUnit(); }
+double u() {
+    return SmokeRandom::shared().nextUnit();
+}
 
 }  // namespace
 

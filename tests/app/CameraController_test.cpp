@@ -2,26 +2,28 @@
 // events (injected with XTest) on a real render window, stepped the way the
 // demo steps it: updatePan, updateZoom, updateRotation once per frame.
 
-#include <gtest/gtest.h>
+#include "CameraController.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 
-#include "CameraController.h"
 #include "model/ov_Model.h"
 #include "render/ov_Window.h"
 
 // Showing an FLTK window loads fontconfig's caches, which it keeps until
 // exit; the leak checker should not count them against this test.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace {
 
@@ -94,7 +96,8 @@ class CameraControllerTest : public testing::Test {
         ASSERT_TRUE(pumpUntil([&] {
             view->getMousePosition(seenX, seenY, false);
             return seenX == x && seenY == y;
-        })) << "last position seen " << seenX << ", " << seenY;
+        })) << "last position seen "
+            << seenX << ", " << seenY;
     }
     // Presses or releases an X button (1 left, 2 middle, 3 right) and waits
     // until the view reports it.

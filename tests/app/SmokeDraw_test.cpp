@@ -17,7 +17,9 @@
 
 // Showing an FLTK window loads fontconfig's caches, which it keeps until
 // exit; the leak checker should not count them against this test.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace fs = std::filesystem;
 
