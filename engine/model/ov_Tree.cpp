@@ -86,21 +86,13 @@ void ov_Tree::delist(ov_TreeData* node) {
 void ov_Tree::childMaxChanged(ov_TreeData* p, int oldMax, int newMax) {
     while (p) {
         const int before = p->maxDepth;
-        std::vector<int>& counts = p->childDepths;
+        std::map<int, int>& counts = p->childDepths;
         if (oldMax >= 0) {
-            const int k = oldMax - p->depth - 1;
-            if (k >= 0 && k < static_cast<int>(counts.size())) --counts[static_cast<size_t>(k)];
+            auto it = counts.find(oldMax - p->depth);
+            if (it != counts.end() && --it->second <= 0) counts.erase(it);
         }
-        if (newMax >= 0) {
-            const int k = newMax - p->depth - 1;
-            if (k >= 0) {
-                if (k >= static_cast<int>(counts.size()))
-                    counts.resize(static_cast<size_t>(k) + 1, 0);
-                ++counts[static_cast<size_t>(k)];
-            }
-        }
-        while (!counts.empty() && counts.back() <= 0) counts.pop_back();
-        p->maxDepth = p->depth + static_cast<int>(counts.size());
+        if (newMax >= 0) ++counts[newMax - p->depth];
+        p->maxDepth = p->depth + (counts.empty() ? 0 : counts.rbegin()->first);
         if (p->maxDepth == before) break;
         oldMax = before;
         newMax = p->maxDepth;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <map>
 #include <string>
-#include <vector>
 
 class ov_Tree;
 class ov_TreeBaseObject;
@@ -69,9 +69,10 @@ class ov_TreeData {
     ov_TreeData* prevCreated = nullptr;
     ov_TreeData* nextCreated = nullptr;
 
-    // childDepths[k] counts the children whose maxDepth is depth + 1 + k; the
-    // vector carries no trailing zero, so maxDepth == depth + size(). Being
-    // relative to this node's depth, it survives moving the whole subtree,
-    // and losing a child never needs a scan of the remaining siblings.
-    std::vector<int> childDepths;
+    // childDepths[k] counts the children whose maxDepth is depth + k, so
+    // maxDepth is depth plus the greatest key (or depth without children).
+    // Keyed relative to this node's depth, it survives moving the whole
+    // subtree; losing a child never needs a scan of the remaining siblings,
+    // and a deep chain costs one entry per node.
+    std::map<int, int> childDepths;
 };
