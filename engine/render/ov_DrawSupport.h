@@ -1,0 +1,88 @@
+#pragma once
+
+// Choices shared by the point, line and face drawers: how a model is
+// coloured and which colours that means.
+
+#include <vector>
+
+#include "appearance/ov_Color.h"
+#include "appearance/ov_Material.h"
+#include "math/ov_FVector.h"
+#include "model/ov_Model.h"
+#include "shape/ov_Shape.h"
+
+enum ov_DrawColoring {
+    DRAW_COLORING_NONE = 0,     // nothing is drawn
+    DRAW_COLORING_PICK,         // selection mode: every element under its pick name
+    DRAW_COLORING_PER_ELEMENT,  // each element its own palette colour
+    DRAW_COLORING_MODEL,        // uniform: the model's colour or material
+    DRAW_COLORING_SHAPE,        // uniform: entry 0 of the shape's palette
+};
+
+// First match: pick mode; model and shape mode 2; model mode 1; model mode 2
+// with shape mode 1; otherwise nothing.
+inline ov_DrawColoring ov_ChooseDrawColoring(const ov_Model& model, const ov_Shape& shape,
+                                             bool pickMode) {
+    if (pickMode) return DRAW_COLORING_PICK;
+    int modelMode = model.getMaterialMode();
+    int shapeMode = shape.getMaterialMode();
+    if (modelMode == MATERIAL_MODE_PER_ELEMENT && shapeMode == MATERIAL_MODE_PER_ELEMENT)
+        return DRAW_COLORING_PER_ELEMENT;
+    if (modelMode == MATERIAL_MODE_SINGLE) return DRAW_COLORING_MODEL;
+    if (modelMode == MATERIAL_MODE_PER_ELEMENT && shapeMode == MATERIAL_MODE_SINGLE)
+        return DRAW_COLORING_SHAPE;
+    return DRAW_COLORING_NONE;
+}
+
+// An RGBA colour as the four floats the graphics library takes.
+struct ov_DrawRGBA {
+    float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+    ov_DrawRGBA() = default;
+    explicit ov_DrawRGBA(const ov_Color& color)
+        : c{color.getR(), color.getG(), color.getB(), color.getA()} {}
+    bool operator==(const ov_DrawRGBA& o) const {
+        return c[0] == o.c[0] && c[1] == o.c[1] && c[2] == o.c[2] && c[3] == o.c[3];
+    }
+    bool operator!=(const ov_DrawRGBA& o) const { return !(*this == o); }
+};
+
+// The model's effective point colour, else its effective material's ambient.
+inline ov_DrawRGBA ov_ModelPointColor(const ov_Model& model) {
+    if (const ov_Color* c = model.getEffectivePointDrawColor()) return ov_DrawRGBA(*c);
+    return ov_DrawRGBA(model.getEffectiveMaterial()->getAmbient());
+}
+
+// The model's effective line colour, else its effective material's ambient.
+inline ov_DrawRGBA ov_ModelLineColor(const ov_Model& model) {
+    if (const ov_Color* c = model.getEffectiveLineDrawColor()) return ov_DrawRGBA(*c);
+    return ov_DrawRGBA(model.getEffectiveMaterial()->getAmbient());
+}
+
+// Ambient of palette entry 0 (not the palette's current entry); with an
+// empty palette the shared default material's ambient.
+inline ov_DrawRGBA ov_ShapeColor(const ov_Shape& shape) {
+    return ov_DrawRGBA(shape.getMaterial(0).getAmbient());
+}
+
+// True and the entry's ambient when id names a palette entry.
+inline bool ov_PaletteColor(const ov_Shape& shape, int id, ov_DrawRGBA& out) {
+    const std::vector<ov_Material>& pal = shape.getMaterialVector();
+    if (id < 0 || id >= static_cast<int>(pal.size())) return false;
+    out = ov_DrawRGBA(pal[static_cast<size_t>(id)].getAmbient());
+    return true;
+}
+
+// Pick names of the elements of a shape.
+inline unsigned int ov_FacePickName(int i) {
+    return 3u * static_cast<unsigned int>(i);
+}
+inline unsigned int ov_EdgePickName(int i) {
+    return 3u * static_cast<unsigned int>(i) + 1u;
+}
+inline unsigned int ov_VertexPickName(int i) {
+    return 3u * static_cast<unsigned int>(i) + 2u;
+}
+
+// Positions and normals go to the graphics library as packed float triples.
+static_assert(sizeof(ov_FVector) == 3 * sizeof(float), "ov_FVector must be three packed floats");

@@ -1,0 +1,128 @@
+#include "render/ov_PointDraw.h"
+
+#include <GL/gl.h>
+
+#include "render/ov_DrawSupport.h"
+#include "shape/ov_IndexFaceSet.h"
+#include "shape/ov_Point.h"
+
+void ov_PointDraw::drawPointModel(ov_Model* model, bool pickMode) {
+    if (model == nullptr || model->getShape() == nullptr) return;
+    ov_Shape* shape = model->getShape();
+    const int type = shape->getObjectType();
+    if (ov_ObjectFamily::isSolidFaceOrPoint(type)) {
+        drawSolidPoints(*model, pickMode);
+        return;
+    }
+    const bool pointSet = ov_ObjectFamily::isPointSet(type);
+    if (!pointSet && !ov_ObjectFamily::isIndexFaceSet(type)) return;
+
+    glDisable(GL_LIGHTING);
+    glPointSize(static_cast<GLfloat>(model->getPointSize()));
+    int coloring = ov_ChooseDrawColoring(*model, *shape, pickMode);
+    if (coloring == DRAW_COLORING_NONE) return;
+    if (pointSet) {
+        drawPointSet(*model, *static_cast<ov_Point*>(shape), coloring);
+    } else {
+        drawFaceSetVertices(*model, *static_cast<ov_IndexFaceSet*>(shape), coloring);
+    }
+}
+
+void ov_PointDraw::drawPointSet(ov_Model& model, ov_Point& points, int coloring) {
+    const ov_Array<ov_FVector>& arr = points.getVertexArray();
+    const ov_FVector* data = arr.getData();
+    const int highest = arr.getIDAdmin().GetHighestIssued();
+
+    if (coloring == DRAW_COLORING_PICK) {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        for (int id = 0; id <= highest; ++id) {
+            if (!points.getDrawMode(id)) continue;
+            glPushName(ov_VertexPickName(id));
+            glBegin(GL_POINTS);
+            glVertex3fv(&data[id].x);
+            glEnd();
+            glPopName();
+        }
+        return;
+    }
+
+    if (coloring == DRAW_COLORING_PER_ELEMENT) {
+        const ov_DrawRGBA fallback = ov_ModelPointColor(model);
+        bool first = true;
+        ov_DrawRGBA last;
+        glBegin(GL_POINTS);
+        for (int id = 0; id <= highest; ++id) {
+            if (!points.getDrawMode(id)) continue;
+            ov_DrawRGBA color;
+            if (!ov_PaletteColor(points, points.getColorID(id), color)) color = fallback;
+            if (first || color != last) {
+                glColor4fv(color.c);
+                last = color;
+                first = false;
+            }
+            glVertex3fv(&data[id].x);
+        }
+        glEnd();
+        return;
+    }
+
+    const ov_DrawRGBA color =
+        coloring == DRAW_COLORING_MODEL ? ov_ModelPointColor(model) : ov_ShapeColor(points);
+    glColor4fv(color.c);
+    const int live = points.getSize();
+    if (arrayMode && arr.isDense()) {
+        // One block of live points: every one is drawn, hidden or not.
+        if (live > 0) {
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glDisableClientState(GL_COLOR_ARRAY);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 0, data);
+            glDrawArrays(GL_POINTS, 0, live);
+            glDisableClientState(GL_VERTEX_ARRAY);
+        }
+        return;
+    }
+    glBegin(GL_POINTS);
+    for (int id = 0; id <= highest; ++id) {
+        if (points.getDrawMode(id)) glVertex3fv(&data[id].x);
+    }
+    glEnd();
+}
+
+void ov_PointDraw::drawFaceSetVertices(ov_Model& model, ov_IndexFaceSet& set, int coloring) {
+    const std::vector<ov_FVector>& pos = set.getPositions();
+    const int count = set.getPosSize();
+    if (count <= 0) return;
+
+    if (coloring == DRAW_COLORING_PICK) {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        for (int i = 0; i < count; ++i) {
+            glPushName(ov_VertexPickName(i));
+            glBegin(GL_POINTS);
+            glVertex3fv(&pos[static_cast<size_t>(i)].x);
+            glEnd();
+            glPopName();
+        }
+        return;
+    }
+
+    // Vertices of a face set have no colours of their own: per-element
+    // colouring uses the model colour.
+    const ov_DrawRGBA color =
+        coloring == DRAW_COLORING_SHAPE ? ov_ShapeColor(set) : ov_ModelPointColor(model);
+    glColor4fv(color.c);
+    if (arrayMode) {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, pos.data());
+        glDrawArrays(GL_POINTS, 0, count);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        return;
+    }
+    glBegin(GL_POINTS);
+    for (int i = 0; i < count; ++i) glVertex3fv(&pos[static_cast<size_t>(i)].x);
+    glEnd();
+}
