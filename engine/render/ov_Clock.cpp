@@ -6,13 +6,17 @@ namespace {
 ov_Clock::Source activeSource = &ov_Clock::systemMilliseconds;
 }
 
-uint32_t ov_Clock::now() { return activeSource(); }
+uint32_t ov_Clock::now() {
+    return activeSource();
+}
 
 void ov_Clock::setSource(Source source) {
     activeSource = source ? source : &ov_Clock::systemMilliseconds;
 }
 
-ov_Clock::Source ov_Clock::getSource() { return activeSource; }
+ov_Clock::Source ov_Clock::getSource() {
+    return activeSource;
+}
 
 uint32_t ov_Clock::systemMilliseconds() {
     using namespace std::chrono;

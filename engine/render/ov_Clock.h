@@ -6,7 +6,7 @@
 // wrap around, so callers compare them the way the pacing code does. The
 // source is replaceable so that tests can drive the clock by hand.
 class ov_Clock {
-public:
+  public:
     using Source = uint32_t (*)();
 
     // Current reading of the active source.

@@ -55,13 +55,13 @@ struct BrowserWindow {
 
 // Owns the process-wide error window.
 class ov_ErrorBrowser {
-public:
+  public:
     ov_ErrorBrowser() = default;
     virtual ~ov_ErrorBrowser() { out.release(); }
     void write(const std::string& text) { out.write("OV Error Window", text); }
     Fl_Multi_Browser* widget() const { return out.browser; }
 
-private:
+  private:
     BrowserWindow out;
 };
 
@@ -118,8 +118,15 @@ void enqueue(std::unique_ptr<ov_ErrorRecord> record) {
     if (q.outputMode == 0) return;
     q.records.push_back(std::move(record));
     switch (q.outputMode) {
-        case 1: case 3: case 5: case 7: case 9: ov_EmitQueuedError(); break;
-        default: break;
+        case 1:
+        case 3:
+        case 5:
+        case 7:
+        case 9:
+            ov_EmitQueuedError();
+            break;
+        default:
+            break;
     }
 }
 
@@ -181,20 +188,37 @@ bool ov_EmitQueuedError() {
     r.reset();
 
     switch (q.outputMode) {
-        case 1: case 2: fl_alert("%s", text.c_str()); break;
-        case 3: case 4: fprintf(stderr, "%s\n", text.c_str()); break;
-        case 5: case 6: fprintf(stdout, "%s\n", text.c_str()); break;
-        case 7: case 8: q.browser.write(text); break;
+        case 1:
+        case 2:
+            fl_alert("%s", text.c_str());
+            break;
+        case 3:
+        case 4:
+            fprintf(stderr, "%s\n", text.c_str());
+            break;
+        case 5:
+        case 6:
+            fprintf(stdout, "%s\n", text.c_str());
+            break;
+        case 7:
+        case 8:
+            q.browser.write(text);
+            break;
         case 9:
             if (q.fileOpen && q.file) fprintf(q.file, "%s\n", text.c_str());
             break;
-        default: break;
+        default:
+            break;
     }
     return true;
 }
 
-void ov_SetErrorOutput(int mode) { errorQueue().outputMode = mode; }
-int ov_GetErrorOutput() { return errorQueue().outputMode; }
+void ov_SetErrorOutput(int mode) {
+    errorQueue().outputMode = mode;
+}
+int ov_GetErrorOutput() {
+    return errorQueue().outputMode;
+}
 
 bool ov_SetErrorFile(const std::string& fileName) {
     ErrorQueue& q = errorQueue();
@@ -204,22 +228,37 @@ bool ov_SetErrorFile(const std::string& fileName) {
     return q.fileOpen;
 }
 
-size_t ov_QueuedErrorCount() { return errorQueue().records.size(); }
+size_t ov_QueuedErrorCount() {
+    return errorQueue().records.size();
+}
 
-Fl_Multi_Browser* ov_GetErrorBrowserWidget() { return errorQueue().browser.widget(); }
+Fl_Multi_Browser* ov_GetErrorBrowserWidget() {
+    return errorQueue().browser.widget();
+}
 
-Fl_Multi_Browser* ov_GetPutStringBrowserWidget() { return messageOutput().window.browser; }
+Fl_Multi_Browser* ov_GetPutStringBrowserWidget() {
+    return messageOutput().window.browser;
+}
 
 void ov_PutString(const std::string& text) {
     MessageOutput& m = messageOutput();
     switch (m.outputMode) {
-        case 1: fprintf(stdout, "%s\n", text.c_str()); fflush(stdout); break;
-        case 2: fprintf(stderr, "%s\n", text.c_str()); fflush(stderr); break;
-        case 3: m.window.write("OV PutStr Window", text); break;
+        case 1:
+            fprintf(stdout, "%s\n", text.c_str());
+            fflush(stdout);
+            break;
+        case 2:
+            fprintf(stderr, "%s\n", text.c_str());
+            fflush(stderr);
+            break;
+        case 3:
+            m.window.write("OV PutStr Window", text);
+            break;
         case 4:
             if (m.file) fprintf(m.file, "%s\n", text.c_str());
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -231,8 +270,12 @@ void ov_PutStringf(const char* format, ...) {
     ov_PutString(text);
 }
 
-void ov_SetPutStringOutput(int mode) { messageOutput().outputMode = mode; }
-int ov_GetPutStringOutput() { return messageOutput().outputMode; }
+void ov_SetPutStringOutput(int mode) {
+    messageOutput().outputMode = mode;
+}
+int ov_GetPutStringOutput() {
+    return messageOutput().outputMode;
+}
 
 bool ov_SetPutStringFile(const std::string& fileName) {
     MessageOutput& m = messageOutput();

@@ -13,9 +13,13 @@ ov_GraphicsEngine::ov_GraphicsEngine() = default;
 
 ov_GraphicsEngine::~ov_GraphicsEngine() = default;
 
-int ov_GraphicsEngine::getContextGeneration() { return contextGeneration; }
+int ov_GraphicsEngine::getContextGeneration() {
+    return contextGeneration;
+}
 
-bool ov_GraphicsEngine::manyGenerations() { return contextGeneration > 2; }
+bool ov_GraphicsEngine::manyGenerations() {
+    return contextGeneration > 2;
+}
 
 void ov_GraphicsEngine::initialize(int w, int h) {
     generationIndex = contextGeneration;

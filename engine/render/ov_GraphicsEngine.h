@@ -7,7 +7,7 @@
 // added to this same class; the places they plug into are marked below and
 // in the source.
 class ov_GraphicsEngine {
-public:
+  public:
     ov_GraphicsEngine();
     virtual ~ov_GraphicsEngine();
 
@@ -36,7 +36,7 @@ public:
     // The process-wide context generation counter (starts at 1).
     static int getContextGeneration();
 
-private:
+  private:
     // Loads viewport, projection and model-view matrix. Without a display
     // link this is the default projection; scene drawing extends it with
     // the display link's own projection.

@@ -12,12 +12,11 @@ int liveWindows = 0;
 
 // FLTK key tested by each ov_KeyIndex code.
 const int specialKeys[KEY_INDEX_COUNT] = {
-    FL_Shift_R,   FL_Shift_L,   FL_Control_R, FL_Control_L, FL_Alt_R,    FL_Alt_L,
-    FL_Enter,     FL_BackSpace, FL_Delete,    FL_Caps_Lock, FL_Tab,      FL_Page_Up,
-    FL_Page_Down, FL_Home,      FL_End,       FL_Insert,    FL_Left,     FL_Right,
-    FL_Up,        FL_Down,      FL_F + 1,     FL_F + 2,     FL_F + 3,    FL_F + 4,
-    FL_F + 5,     FL_F + 6,     FL_F + 7,     FL_F + 8,     FL_F + 9,    FL_F + 10,
-    FL_F + 11,    FL_F + 12,
+    FL_Shift_R,   FL_Shift_L, FL_Control_R, FL_Control_L, FL_Alt_R,   FL_Alt_L,     FL_Enter,
+    FL_BackSpace, FL_Delete,  FL_Caps_Lock, FL_Tab,       FL_Page_Up, FL_Page_Down, FL_Home,
+    FL_End,       FL_Insert,  FL_Left,      FL_Right,     FL_Up,      FL_Down,      FL_F + 1,
+    FL_F + 2,     FL_F + 3,   FL_F + 4,     FL_F + 5,     FL_F + 6,   FL_F + 7,     FL_F + 8,
+    FL_F + 9,     FL_F + 10,  FL_F + 11,    FL_F + 12,
 };
 
 }  // namespace
@@ -43,7 +42,9 @@ ov_Window::~ov_Window() {
     if (--liveWindows == 0) ov_ReleasePutStringOutputs();
 }
 
-int ov_Window::getLiveWindowCount() { return liveWindows; }
+int ov_Window::getLiveWindowCount() {
+    return liveWindows;
+}
 
 void ov_Window::draw() {
     if (!valid()) {
@@ -126,10 +127,14 @@ char ov_Window::getLastKey() {
 bool ov_Window::isMouseButtonDown(int button, bool insideOnly) {
     if (insideOnly && !isMouseInside()) return false;
     switch (button) {
-        case 0: return (Fl::event_state() & FL_BUTTON1) != 0;
-        case 1: return (Fl::event_state() & FL_BUTTON2) != 0;
-        case 2: return (Fl::event_state() & FL_BUTTON3) != 0;
-        default: return false;
+        case 0:
+            return (Fl::event_state() & FL_BUTTON1) != 0;
+        case 1:
+            return (Fl::event_state() & FL_BUTTON2) != 0;
+        case 2:
+            return (Fl::event_state() & FL_BUTTON3) != 0;
+        default:
+            return false;
     }
 }
 
@@ -218,9 +223,13 @@ void ov_Window::setStereo(bool on) {
     }
 }
 
-void ov_Window::resetTextures() { engine.resetTextures(); }
+void ov_Window::resetTextures() {
+    engine.resetTextures();
+}
 
-void ov_Window::drawMono() { engine.drawMono(false); }
+void ov_Window::drawMono() {
+    engine.drawMono(false);
+}
 
 void ov_Window::drawStereo(int eye) {
     if (eye == 0 || eye == 1) engine.drawStereo(eye);

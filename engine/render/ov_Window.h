@@ -48,7 +48,7 @@ enum ov_KeyIndex {
 // engine and draws with it. Applications poll it for input once per frame
 // instead of handling FLTK events, and ask it for paced frames.
 class ov_Window : public Fl_Gl_Window, public ov_BaseObject {
-public:
+  public:
     // Pacing flags for setPacingMode.
     enum { PACE_WAIT = 1, PACE_SKIP = 2 };
 
@@ -114,10 +114,10 @@ public:
     // Number of live ov_Window objects in the process.
     static int getLiveWindowCount();
 
-protected:
+  protected:
     void draw() override;
 
-public:
+  public:
     // Hooks around initialisation and drawing; they do nothing by default.
     virtual void beforeInit() {}
     virtual void afterInit() {}
@@ -128,7 +128,7 @@ public:
     virtual void beforeDrawRight() {}
     virtual void afterDrawRight() {}
 
-private:
+  private:
     // The top-level ancestor; the window itself when it has no parent.
     Fl_Widget* topLevel();
 

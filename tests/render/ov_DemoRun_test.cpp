@@ -2,10 +2,9 @@
 // window titled "OV TEST" with a black client area, and closing that window
 // the way a window manager does must end it with status 0.
 
-#include <gtest/gtest.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,7 +67,7 @@ int waitForExit(pid_t pid, std::chrono::seconds timeout, int& status) {
 }
 
 class DemoRun : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr) << "needs an X display";

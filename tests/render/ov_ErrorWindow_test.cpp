@@ -1,11 +1,10 @@
 // Browser output of the error channel and the message window's lifetime.
 // These open FLTK windows, so they need an X display.
 
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Multi_Browser.H>
 #include <FL/Fl_Window.H>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -27,10 +26,12 @@ std::vector<std::string> lines(Fl_Multi_Browser* b) {
     return out;
 }
 
-std::string withSuffix(const std::string& s) { return s + kSuffix; }
+std::string withSuffix(const std::string& s) {
+    return s + kSuffix;
+}
 
 class ErrorWindow : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ov_SetErrorOutput(12);
         while (ov_EmitQueuedError()) {

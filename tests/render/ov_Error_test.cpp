@@ -1,11 +1,11 @@
+#include "render/ov_Error.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include "render/ov_Error.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
@@ -31,7 +31,7 @@ std::string tempPath(const std::string& name) {
 // The error queue and both output modes are process-wide; every test starts
 // from an empty queue, mode 0, no error file and message output to stdout.
 class ErrorChannel : public testing::Test {
-protected:
+  protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
 

@@ -1,13 +1,12 @@
 // Input polling of the render window answering real X input, injected with
 // the XTest extension into the X server the test runs on.
 
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -30,7 +29,7 @@ bool pumpUntil(const std::function<bool()>& cond) {
 // Top-level window at screen (100, 100), 200 x 200, with the view at
 // (10, 20), 160 x 120 inside it.
 class WindowInput : public testing::Test {
-protected:
+  protected:
     static constexpr int kTopX = 100, kTopY = 100;
     static constexpr int kViewX = 10, kViewY = 20, kViewW = 160, kViewH = 120;
 
@@ -80,7 +79,8 @@ protected:
         ASSERT_TRUE(pumpUntil([&] {
             view->getMousePosition(x, y, false);
             return x == vx && y == vy;
-        })) << "last position seen " << x << ", " << y;
+        })) << "last position seen "
+            << x << ", " << y;
     }
 
     std::unique_ptr<Fl_Window> top;

@@ -1,12 +1,13 @@
 // Render window and engine core in a real X server: drawing, OpenGL state,
 // projection, pacing with a scripted clock, stereo fallback.
 
-#include <gtest/gtest.h>
+#include "render/ov_Window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/gl.h>
 #include <GL/glu.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
@@ -16,13 +17,12 @@
 #include <vector>
 
 #include "render/ov_Clock.h"
-#include "render/ov_Window.h"
 
 namespace {
 
 // A window that records its hooks in call order.
 class HookWindow : public ov_Window {
-public:
+  public:
     using ov_Window::ov_Window;
     std::vector<std::string> calls;
     int draws = 0;
@@ -48,7 +48,7 @@ bool pumpUntil(const std::function<bool()>& cond) {
 
 // A top-level window holding one render window, shown and drawn once.
 class ShownWindow : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         top = std::make_unique<Fl_Window>(100, 100, 200, 200, "test");
         view = new HookWindow(0, 0, 200, 200, "view");
@@ -191,8 +191,8 @@ TEST_F(ShownWindow, ResizeViewLoadsTheDefaultProjection) {
 
     // gluPerspective(40, 160 / 100, 1, 6000), column-major.
     double f = 1.0 / std::tan(20.0 * M_PI / 180.0);
-    double expected[16] = {f / 1.6, 0, 0, 0, 0, f, 0, 0, 0, 0, -6001.0 / 5999.0, -1,
-                           0, 0, -2.0 * 6000.0 / 5999.0, 0};
+    double expected[16] = {
+        f / 1.6, 0, 0, 0, 0, f, 0, 0, 0, 0, -6001.0 / 5999.0, -1, 0, 0, -2.0 * 6000.0 / 5999.0, 0};
     GLdouble p[16], mv[16];
     glGetDoublev(GL_PROJECTION_MATRIX, p);
     glGetDoublev(GL_MODELVIEW_MATRIX, mv);
@@ -308,7 +308,7 @@ size_t ScriptedClock::next = 0;
 uint32_t ScriptedClock::last = 0;
 
 class Pacing : public testing::TestWithParam<uint32_t> {
-protected:
+  protected:
     void SetUp() override {
         ov_Clock::setSource(&ScriptedClock::read);
         top = std::make_unique<Fl_Window>(0, 0, 64, 64, "pacing");
