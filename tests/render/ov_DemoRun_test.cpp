@@ -2,9 +2,12 @@
 // window titled "OV TEST" with a black client area, and closing that window
 // the way a window manager does must end it with status 0.
 
+// clang-format off
+// GoogleTest first: the X headers define macros (None, Bool) that break it.
+#include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
+// clang-format on
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

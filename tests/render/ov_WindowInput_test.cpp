@@ -1,12 +1,15 @@
 // Input polling of the render window answering real X input, injected with
 // the XTest extension into the X server the test runs on.
 
+// clang-format off
+// GoogleTest first: the X headers define macros (None, Bool) that break it.
+#include <gtest/gtest.h>
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
+// clang-format on
 
 #include <chrono>
 #include <functional>
