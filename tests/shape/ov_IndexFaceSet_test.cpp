@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <vector>
+
+#include "render/ov_Error.h"
 
 namespace {
 
@@ -341,6 +346,30 @@ TEST(ov_IndexFaceSetTest, RebuildForgetsMovesOfTheOldGeometry) {
     ASSERT_TRUE(s.moveVPosition(2, ov_Vector(1, 1, 0)));
     s.updateVertexNormals();  // must not visit vertex 99
     expectVec(s.getVertexNormal(2), 0, 0, 1);
+}
+
+TEST(ov_IndexFaceSetTest, PrintWritesOneLinePerVertex) {
+    std::vector<ov_Vector> v = {ov_Vector(0, 0, 0), ov_Vector(1.5, 0, 0), ov_Vector(0, -2, 0.25)};
+    std::vector<std::vector<int>> f = {{1, 2, 3}};
+    ov_IndexFaceSet s;
+    ASSERT_TRUE(s.makeIFSet(&v, &f));
+    std::string path = testing::TempDir() + "ifs_print.txt";
+    std::remove(path.c_str());
+    ASSERT_TRUE(ov_SetErrorFile(path));
+    ov_SetErrorOutput(9);  // queued reports go to the file
+    s.Print("P");
+    while (ov_EmitQueuedError()) {
+    }
+    ov_SetErrorOutput(0);
+    ov_SetErrorFile("/nonexistent-dir/none");  // closes the file
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "P[0] = (0.000000, 0.000000, 0.000000)\n"
+              "P[1] = (1.500000, 0.000000, 0.000000)\n"
+              "P[2] = (0.000000, -2.000000, 0.250000)\n");
+    std::remove(path.c_str());
 }
 
 TEST(ov_IndexFaceSetTest, ClonesShareAndOutliveTheirSource) {
