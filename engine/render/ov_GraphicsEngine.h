@@ -1,11 +1,25 @@
 #pragma once
 
-// The renderer owned by every ov_Window. This file holds the engine core:
-// the fixed OpenGL state, the viewport, the default projection and the
-// frame drawn when no display link is attached. Scene drawing (display
-// link, camera, lights, models), picking, window capture and textures are
-// added to this same class; the places they plug into are marked below and
-// in the source.
+#include <vector>
+
+#include "math/ov_Matrix.h"
+#include "math/ov_Vector.h"
+#include "render/ov_FaceDraw.h"
+#include "render/ov_LineDraw.h"
+#include "render/ov_PointDraw.h"
+
+class ov_DisplayLink;
+class ov_Model;
+class ov_Plane;
+class ov_ProjectBase;
+class ov_Scene;
+
+// The renderer owned by every ov_Window. The engine core sets the fixed
+// OpenGL state, the viewport and the default projection; with a display link
+// attached it draws the link's camera, lights, models and overlays, and
+// converts between window and world coordinates. Picking, window capture and
+// textures are added to this same class; the places they plug into are
+// marked below and in the source.
 class ov_GraphicsEngine {
   public:
     ov_GraphicsEngine();
@@ -14,7 +28,8 @@ class ov_GraphicsEngine {
     ov_GraphicsEngine(const ov_GraphicsEngine&) = delete;
     ov_GraphicsEngine& operator=(const ov_GraphicsEngine&) = delete;
 
-    // Takes the next context generation and records the viewport size.
+    // Takes the next context generation and records the viewport size;
+    // detaches the display link and switches the drawers to vertex arrays.
     void initialize(int width, int height);
     // Records a new viewport size; the next mono frame reloads the projection.
     void setViewportSize(int width, int height);
@@ -28,28 +43,86 @@ class ov_GraphicsEngine {
     // A new context follows: every texture object is lost.
     void resetTextures();
 
+    // The display link to draw (borrowed); null draws an empty frame.
+    void setScene(ov_DisplayLink* link) { scene = link; }
+    ov_DisplayLink* getScene() const { return scene; }
+
+    // Vertex arrays (true) or immediate mode in the drawers.
+    void setArrayMode(bool flag);
+    bool getArrayMode() const { return arrayMode; }
+
+    // The point at distance along the view ray through window pixel (x, y)
+    // (origin top-left), starting at the camera. False without a display
+    // link. Needs the context current.
+    bool windowToWorld(int x, int y, double distance, ov_Vector& out);
+    // Where the view ray through window pixel (x, y) meets plane. False
+    // without a display link or when the ray is parallel to the plane.
+    bool windowToPlane(int x, int y, const ov_Plane& plane, ov_Vector& out);
+    // Window position (x, y from the top-left) and depth (0..1) of a world
+    // point, with the matrices of the last frame. False when the point is
+    // at the eye plane.
+    bool worldToWindow(const ov_Vector& point, ov_Vector& out);
+
     int getGenerationIndex() const { return generationIndex; }
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     bool isResized() const { return resized; }
 
+    ov_PointDraw& getPointDraw() { return pointDraw; }
+    ov_LineDraw& getLineDraw() { return lineDraw; }
+    ov_FaceDraw& getFaceDraw() { return faceDraw; }
+
     // The process-wide context generation counter (starts at 1).
     static int getContextGeneration();
 
   private:
-    // Loads viewport, projection and model-view matrix. Without a display
-    // link this is the default projection; scene drawing extends it with
-    // the display link's own projection.
+    // Loads viewport, projection and model-view matrix: the display link's
+    // projection, or the default one without a display link.
     void loadProjection();
-    // Clear colour (and, with a display link, blending and fog) for a frame.
+    // The same with the display link's projection for one eye.
+    void loadStereoProjection(int eye);
+    void applyProjection(const ov_ProjectBase* projection);
+    // Clear colour, blending and fog for a frame; with reloadProjection a
+    // changed display link or projection also reloads the projection.
     void prepareFrame(bool reloadProjection);
+    void setupFog(ov_Scene& fogScene);
+    // Enables up to eight lights from the light list; true when any is on.
+    bool setupLights();
+    // Inverse of the camera's placement, child first, then its ancestors.
+    void applyCamera(const ov_Model* camera);
+    // The model's placement, ancestors first.
+    void applyModelTransform(const ov_Model* model);
+    void drawModels(bool pickMode);
+    void drawModelsStereo(bool pickMode);
+    void drawModel(ov_Model* model, bool lighting, bool pickMode);
+    void drawShape(ov_Model* model, bool lighting, bool pickMode);
+    // Texture shapes (object types 25 to 28): the texture drawer plugs in here.
+    void drawTextureShape(ov_Model* model, bool lighting, bool pickMode) {}
+    // Projection times camera view of the last frame; also reads the viewport.
+    ov_Matrix getViewMatrices();
+    // Near and far points under window pixel (x, y); false when they cannot
+    // be computed (they are then left as given).
+    bool unproject(int x, int y, ov_Vector& nearPoint, ov_Vector& farPoint);
     // True when projections must be reloaded every frame because more than
     // one context generation exists.
     static bool manyGenerations();
 
-    // Engine core members. Scene drawing adds its members after these.
+    // Engine core members.
     int generationIndex = 0;
     int width = 0;
     int height = 0;
     bool resized = false;
+
+    // Scene drawing.
+    ov_PointDraw pointDraw;
+    ov_LineDraw lineDraw;
+    ov_FaceDraw faceDraw;
+    ov_DisplayLink* scene = nullptr;
+    int lastProjectionCount = -1;
+    int lastDisplayID = -1;
+    // Selection buffer and the models of the current pick pass (picking).
+    unsigned int selectBuffer[2560] = {};
+    bool arrayMode = false;
+    std::vector<ov_Model*> pickList;
+    int viewport[4] = {0, 0, 0, 0};
 };

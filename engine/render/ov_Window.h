@@ -108,6 +108,23 @@ class ov_Window : public Fl_Gl_Window, public ov_BaseObject {
     void drawMono();
     void drawStereo(int eye);
 
+    // Hands the display link (normally an ov_Scene) to the engine; null
+    // detaches. The window does not own it.
+    void attachScene(ov_DisplayLink* link) { engine.setScene(link); }
+    // Coordinate conversions of the engine; the context must be current.
+    bool windowToWorld(int x, int y, double distance, ov_Vector& out) {
+        return engine.windowToWorld(x, y, distance, out);
+    }
+    bool windowToPlane(int x, int y, const ov_Plane& plane, ov_Vector& out) {
+        return engine.windowToPlane(x, y, plane, out);
+    }
+    bool worldToWindow(const ov_Vector& point, ov_Vector& out) {
+        return engine.worldToWindow(point, out);
+    }
+    // Vertex arrays (true) or immediate mode in the drawers.
+    void setArrayMode(bool on) { engine.setArrayMode(on); }
+    bool getArrayMode() const { return engine.getArrayMode(); }
+
     ov_GraphicsEngine& getEngine() { return engine; }
     const ov_GraphicsEngine& getEngine() const { return engine; }
 
