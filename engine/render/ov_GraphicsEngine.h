@@ -9,6 +9,7 @@
 #include "render/ov_PointDraw.h"
 
 class ov_DisplayLink;
+class ov_Image;
 class ov_Model;
 class ov_Plane;
 class ov_ProjectBase;
@@ -62,6 +63,11 @@ class ov_GraphicsEngine {
     // point, with the matrices of the last frame. False when the point is
     // at the eye plane.
     bool worldToWindow(const ov_Vector& point, ov_Vector& out);
+
+    // Window capture: copies the front (source 0) or back (any other source)
+    // buffer into image, top row first, resizing the image to the viewport
+    // size when it differs. False for a null image. Needs the context current.
+    bool readPixels(ov_Image* image, int source);
 
     int getGenerationIndex() const { return generationIndex; }
     int getWidth() const { return width; }
@@ -125,4 +131,7 @@ class ov_GraphicsEngine {
     bool arrayMode = false;
     std::vector<ov_Model*> pickList;
     int viewport[4] = {0, 0, 0, 0};
+
+    // Window capture: scratch rows for readPixels, kept between captures.
+    std::vector<unsigned char> pixelBuffer;
 };

@@ -37,7 +37,7 @@ ov_Window::ov_Window(int x, int y, int w, int h, const std::string& label)
 }
 
 ov_Window::~ov_Window() {
-    // Window capture releases its snapshot image here.
+    snapshotImage.release();
     engine.resetTextures();
     if (--liveWindows == 0) ov_ReleasePutStringOutputs();
 }

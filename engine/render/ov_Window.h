@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "image/ov_Image.h"
 #include "render/ov_GraphicsEngine.h"
 #include "shape/ov_BaseObject.h"
 
@@ -125,6 +126,15 @@ class ov_Window : public Fl_Gl_Window, public ov_BaseObject {
     void setArrayMode(bool on) { engine.setArrayMode(on); }
     bool getArrayMode() const { return engine.getArrayMode(); }
 
+    // Window capture. Copies what the window shows into image: source 0 the
+    // front buffer, 1 the back buffer, 2 the screen under the window. Asks
+    // for a redraw first; the capture reads the frame already drawn.
+    bool captureImage(ov_Image* image, int source);
+    // Captures into the snapshot image and writes it: format 1 PNG, 2 JPEG
+    // (quality 80), anything else BMP.
+    bool captureToFile(const char* fileName, int format, int source);
+    const ov_Image& getSnapshotImage() const { return snapshotImage; }
+
     ov_GraphicsEngine& getEngine() { return engine; }
     const ov_GraphicsEngine& getEngine() const { return engine; }
 
@@ -160,4 +170,6 @@ class ov_Window : public Fl_Gl_Window, public ov_BaseObject {
     int frameIntervalMs = 16;  // callers set it before enabling pacing
     int skipCount = 1;
     bool stereo = false;
+    // Window capture: the picture captureToFile writes.
+    ov_Image snapshotImage;
 };
