@@ -2,20 +2,22 @@
 // events (injected with XTest) on a real render window, stepped the way the
 // demo steps it: updatePan, updateZoom, updateRotation once per frame.
 
-#include "CameraController.h"
-
+// GoogleTest first: the X headers define macros (None, Bool) it uses as names.
+#include <gtest/gtest.h>
+// clang-format off
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
+// clang-format on
 
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 
+#include "CameraController.h"
 #include "model/ov_Model.h"
 #include "render/ov_Window.h"
 
