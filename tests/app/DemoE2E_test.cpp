@@ -330,6 +330,7 @@ TEST_F(DemoE2E, ShowsBoxAndSmokeAndEndsWhenClosed) {
 
 TEST_F(DemoE2E, ArrowKeysGrowAndShrinkTheSmoke) {
     start(true);
+    // The pointer stays parked outside the window: the keys count anyway.
     const int initial = settledCensus().smoke;
     keep(grab(), "before_up");
 
