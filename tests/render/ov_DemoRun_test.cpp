@@ -1,5 +1,6 @@
 // Starts the built demo on the test's X display: it must show a 512 x 512
-// window titled "OV TEST" with a black client area, and closing that window
+// window titled "OV TEST" whose corners show the scene's grey background
+// (0.8, 0.8, 0.8 gives 204 per channel), and closing that window
 // the way a window manager does must end it with status 0.
 
 // clang-format off
@@ -47,15 +48,18 @@ Window findTopLevel(Display* d, const char* name) {
     return found;
 }
 
-bool isBlack(Display* d, Window w, int width, int height) {
+// The four corners lie outside the box and the smoke at the start view.
+bool cornersShowBackground(Display* d, Window w, int width, int height) {
     XImage* img = XGetImage(d, w, 0, 0, width, height, AllPlanes, ZPixmap);
     if (!img) return false;
-    bool black = true;
-    for (int y = 0; y < height && black; ++y)
-        for (int x = 0; x < width && black; ++x)
-            if ((XGetPixel(img, x, y) & 0xFFFFFF) != 0) black = false;
+    bool grey = true;
+    const int xs[] = {2, width - 3};
+    const int ys[] = {2, height - 3};
+    for (int y : ys)
+        for (int x : xs)
+            if ((XGetPixel(img, x, y) & 0xFFFFFF) != 0xCCCCCC) grey = false;
     XDestroyImage(img);
-    return black;
+    return grey;
 }
 
 // Waits for the child to end; -1 when it is still running after the timeout.
@@ -111,7 +115,7 @@ class DemoRun : public testing::Test {
 
 }  // namespace
 
-TEST_F(DemoRun, ShowsBlackWindowAndEndsWhenClosed) {
+TEST_F(DemoRun, ShowsSceneBackgroundAndEndsWhenClosed) {
     Window win = 0;
     auto end = Clock::now() + std::chrono::seconds(20);
     while (!win && Clock::now() < end) {
@@ -130,13 +134,13 @@ TEST_F(DemoRun, ShowsBlackWindowAndEndsWhenClosed) {
     EXPECT_EQ(a.width, 512);
     EXPECT_EQ(a.height, 512);
 
-    bool black = false;
+    bool grey = false;
     end = Clock::now() + std::chrono::seconds(10);
-    while (!black && Clock::now() < end) {
-        black = isBlack(display, win, 512, 512);
-        if (!black) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!grey && Clock::now() < end) {
+        grey = cornersShowBackground(display, win, 512, 512);
+        if (!grey) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_TRUE(black) << "the client area is not black";
+    EXPECT_TRUE(grey) << "the corners do not show the grey background";
 
     // Close it as a window manager would.
     XEvent ev{};
