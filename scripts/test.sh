@@ -45,8 +45,12 @@ run_suite "$BUILD" "normal"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$OV_ROOT/scripts/lsan.supp:print_suppressions=0"
+# LeakSanitizer's exit-time scan stops every thread; with the software GL
+# driver's rasterizer threads alive it now and then crashes in that scan
+# ("Tracer caught signal 11"). Rasterizing on the calling thread avoids it.
+export LP_NUM_THREADS=0
 run_suite "$SAN_BUILD" "sanitize"
-unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LP_NUM_THREADS
 
 # A report in a process whose test still passed (a child, a late exit) fails too.
 if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$SAN_BUILD/ctest-output.log"; then
