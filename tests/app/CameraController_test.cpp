@@ -8,8 +8,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 // clang-format on
 
 #include <chrono>
@@ -20,6 +18,8 @@
 #include "CameraController.h"
 #include "model/ov_Model.h"
 #include "render/ov_Window.h"
+#include "support/ov_GLTestSupport.h"
+#include "support/ov_XTestSupport.h"
 
 // Showing an FLTK window loads fontconfig's caches, which it keeps until
 // exit; the leak checker should not count them against this test.
@@ -37,15 +37,7 @@ void expectNear(const ov_Vector& actual, const ov_Vector& expected, double tol) 
     EXPECT_NEAR(actual.z, expected.z, tol);
 }
 
-// Runs FLTK's event loop until cond holds or about two seconds pass.
-bool pumpUntil(const std::function<bool()>& cond) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Fl::wait(0.01);
-    }
-    return true;
-}
+using ov_test::pumpUntil;
 
 // A 512 x 512 top-level window at screen (100, 100) whose whole client area
 // is the view, as in the demo; the camera at (0, 0, 20) looking at the origin.
@@ -73,9 +65,7 @@ class CameraControllerTest : public testing::Test {
     }
     void TearDown() override {
         // Leave no key or button held for the next test.
-        for (unsigned int b = 1; b <= 3; ++b) XTestFakeButtonEvent(fl_display, b, False, 0);
-        XTestFakeKeyEvent(fl_display, XKeysymToKeycode(fl_display, XK_Shift_L), False, 0);
-        XSync(fl_display, False);
+        ov_test::releaseInput(fl_display, {XK_Shift_L});
         Fl::check();
         controller.reset();
         top.reset();
@@ -92,8 +82,7 @@ class CameraControllerTest : public testing::Test {
     }
     // Moves the pointer to a view position and waits until FLTK has seen it.
     void moveTo(int x, int y) {
-        XTestFakeMotionEvent(fl_display, -1, kTopX + x, kTopY + y, 0);
-        XSync(fl_display, False);
+        ov_test::fakeMotion(fl_display, kTopX + x, kTopY + y);
         int seenX = -2, seenY = -2;
         ASSERT_TRUE(pumpUntil([&] {
             view->getMousePosition(seenX, seenY, false);
@@ -104,15 +93,11 @@ class CameraControllerTest : public testing::Test {
     // Presses or releases an X button (1 left, 2 middle, 3 right) and waits
     // until the view reports it.
     void button(unsigned int xButton, bool down) {
-        XTestFakeButtonEvent(fl_display, xButton, down ? True : False, 0);
-        XSync(fl_display, False);
+        ov_test::fakeButton(fl_display, xButton, down);
         const int index = static_cast<int>(xButton) - 1;
         ASSERT_TRUE(pumpUntil([&] { return view->isMouseButtonDown(index, false) == down; }));
     }
-    void key(KeySym sym, bool down) {
-        XTestFakeKeyEvent(fl_display, XKeysymToKeycode(fl_display, sym), down ? True : False, 0);
-        XSync(fl_display, False);
-    }
+    void key(KeySym sym, bool down) { ov_test::fakeKey(fl_display, sym, down); }
     // One wheel notch: X button 4 turns away from the user, 5 toward.
     void wheel(unsigned int xButton) {
         XTestFakeButtonEvent(fl_display, xButton, True, 0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DDSEncoder.h"
+#include "support/ov_GLTestSupport.h"
 
 // Showing an FLTK window loads fontconfig's caches, which it keeps until
 // exit; the leak checker should not count them against this test.
@@ -106,10 +107,7 @@ class DDSTextureTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         window = new ContextWindow();
-        window->show();
-        for (int i = 0; i < 200 && !window->visible(); ++i) Fl::wait(0.05);
-        Fl::check();
-        window->make_current();
+        ov_test::showGlContext(window);
         ASSERT_EQ(glewInit(), GLEW_OK);
     }
     static void TearDownTestSuite() {

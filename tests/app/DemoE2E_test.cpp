@@ -2,27 +2,20 @@
 // what the screen shows, the arrow keys, the mouse, and closing the window.
 // Each test starts its own demo process.
 
-// GoogleTest first: the X headers define macros (None, Bool) it uses as names.
+// GoogleTest first: the X headers the support header brings define macros
+// (None, Bool) it uses as names.
 #include <gtest/gtest.h>
-// clang-format off
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-// clang-format on
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/ov_XTestSupport.h"
 
 #ifndef OV_DEMO_PATH
 #error "OV_DEMO_PATH must name the demo executable"
@@ -107,19 +100,11 @@ class DemoE2E : public testing::Test {
         fs::remove_all(workDir);
         fs::create_directories(workDir);
         // Park the pointer away from where the demo's window will be.
-        XTestFakeMotionEvent(display, -1, 1200, 1000, 0);
-        XSync(display, False);
+        ov_test::fakeMotion(display, 1200, 1000);
     }
     void TearDown() override {
-        if (pid > 0 && !exited) {
-            kill(pid, SIGKILL);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-        for (unsigned int b = 1; b <= 3; ++b) XTestFakeButtonEvent(display, b, False, 0);
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Up), False, 0);
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Down), False, 0);
-        XSync(display, False);
+        if (pid > 0 && !exited) ov_test::killChild(pid);
+        ov_test::releaseInput(display, {XK_Up, XK_Down});
         if (display) XCloseDisplay(display);
         fs::remove_all(workDir);
     }
@@ -134,24 +119,12 @@ class DemoE2E : public testing::Test {
             fs::copy_file(demoDir / "sample.dds", workDir / "sample.dds");
         }
         outPath = (workDir / "stdout.txt").string();
-        pid = fork();
+        pid = ov_test::startChild(demo, workDir.string(), outPath);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (chdir(workDir.c_str()) != 0) _exit(126);
-            if (!freopen(outPath.c_str(), "w", stdout)) _exit(126);
-            execl(demo.c_str(), demo.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        auto end = Clock::now() + std::chrono::seconds(20);
-        while (!window && Clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                exited = true;
-                FAIL() << "the demo ended early, status " << status << ", output: " << output();
-            }
-            window = findTopLevel("OV TEST");
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        int status = 0;
+        window = ov_test::waitForTopLevel(display, "OV TEST", pid, std::chrono::seconds(20), exited,
+                                          status);
+        if (exited) FAIL() << "the demo ended early, status " << status << ", output: " << output();
         ASSERT_NE(window, 0u) << "no window titled \"OV TEST\"";
         XWindowAttributes a;
         ASSERT_TRUE(XGetWindowAttributes(display, window, &a));
@@ -165,25 +138,6 @@ class DemoE2E : public testing::Test {
         // The smoke joins the scene after the first frames.
         ASSERT_TRUE(waitForPicture([](const Picture& p) { return census(p).smoke > 1000; }))
             << "no smoke to be seen";
-    }
-
-    Window findTopLevel(const char* name) {
-        Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            char* title = nullptr;
-            if (XFetchName(display, children[i], &title) && title) {
-                XWindowAttributes a;
-                if (std::string(title) == name && XGetWindowAttributes(display, children[i], &a) &&
-                    a.map_state == IsViewable)
-                    found = children[i];
-                XFree(title);
-            }
-        }
-        if (children) XFree(children);
-        return found;
     }
 
     // What is on the screen where the demo's client area is.
@@ -227,49 +181,25 @@ class DemoE2E : public testing::Test {
     }
 
     void pointerTo(int x, int y) {
-        XTestFakeMotionEvent(display, -1, originX + x, originY + y, 0);
-        XSync(display, False);
+        ov_test::fakeMotion(display, originX + x, originY + y);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     void button(unsigned int b, bool down) {
-        XTestFakeButtonEvent(display, b, down ? True : False, 0);
-        XSync(display, False);
+        ov_test::fakeButton(display, b, down);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    void key(KeySym sym, bool down) {
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, 0);
-        XSync(display, False);
-    }
+    void key(KeySym sym, bool down) { ov_test::fakeKey(display, sym, down); }
 
     // Closes the window as a window manager would; the demo's exit status.
     int closeAndWait() {
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = window;
-        ev.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        ev.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &ev);
-        XFlush(display);
-        auto end = Clock::now() + std::chrono::seconds(20);
+        ov_test::sendClose(display, window);
         int status = 0;
-        while (Clock::now() < end) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                exited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
+        if (ov_test::waitForExit(pid, std::chrono::seconds(20), status) != 0) return -1;
+        exited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
     }
 
-    std::string output() const {
-        std::ifstream in(outPath);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string output() const { return ov_test::readTextFile(outPath); }
 
     // Saves a grab for a person to look at when OV_DEMO_SHOTS names a folder.
     void keep(const Picture& p, const std::string& name) {

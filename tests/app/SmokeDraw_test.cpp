@@ -14,6 +14,7 @@
 #include "DDSEncoder.h"
 #include "SmokeEmitter.h"
 #include "SmokeModel.h"
+#include "support/ov_GLTestSupport.h"
 
 // Showing an FLTK window loads fontconfig's caches, which it keeps until
 // exit; the leak checker should not count them against this test.
@@ -39,10 +40,7 @@ class SmokeDrawTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         window = new ContextWindow();
-        window->show();
-        for (int i = 0; i < 200 && !window->visible(); ++i) Fl::wait(0.05);
-        Fl::check();
-        window->make_current();
+        ov_test::showGlContext(window);
         ASSERT_EQ(glewInit(), GLEW_OK);
     }
     static void TearDownTestSuite() {

@@ -19,6 +19,7 @@
 
 #include "image/ov_Image.h"
 #include "render/ov_Window.h"
+#include "support/ov_GLTestSupport.h"
 
 namespace {
 
@@ -90,13 +91,9 @@ class QuadWindow : public ov_Window {
     }
 };
 
+// This file's windows get three seconds to show something, not two.
 bool pumpUntil(const std::function<bool()>& cond) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Fl::wait(0.01);
-    }
-    return true;
+    return ov_test::pumpUntil(cond, std::chrono::seconds(3));
 }
 
 // Lets the server and FLTK settle so the last frame is on the screen.

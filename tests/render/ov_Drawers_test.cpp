@@ -22,6 +22,7 @@
 #include "render/ov_PointDraw.h"
 #include "shape/ov_Block.h"
 #include "shape/ov_Point.h"
+#include "support/ov_GLTestSupport.h"
 
 namespace {
 
@@ -33,13 +34,9 @@ class Canvas : public Fl_Gl_Window {
     void draw() override {}
 };
 
+// This file's windows get three seconds to show something, not two.
 bool pumpUntil(const std::function<bool()>& cond) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Fl::wait(0.01);
-    }
-    return true;
+    return ov_test::pumpUntil(cond, std::chrono::seconds(3));
 }
 
 struct RGB {
@@ -117,13 +114,7 @@ class Drawers : public testing::Test {
         glEnable(GL_LIGHT0);
     }
 
-    static std::vector<unsigned char> frame() {
-        std::vector<unsigned char> px(static_cast<size_t>(kSize) * kSize * 4);
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    }
+    static std::vector<unsigned char> frame() { return ov_test::readFrame(kSize, kSize); }
 
     // Pixel at world coordinates (x, y) of the orthographic view.
     static RGB at(double x, double y) {

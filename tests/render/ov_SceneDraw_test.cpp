@@ -31,18 +31,15 @@
 #include "scene/ov_Scene.h"
 #include "shape/ov_Block.h"
 #include "shape/ov_Light.h"
+#include "support/ov_GLTestSupport.h"
 
 namespace {
 
 constexpr int kW = 200, kH = 200;
 
+// This file's windows get three seconds to show something, not two.
 bool pumpUntil(const std::function<bool()>& cond) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Fl::wait(0.01);
-    }
-    return true;
+    return ov_test::pumpUntil(cond, std::chrono::seconds(3));
 }
 
 struct RGB {
@@ -159,10 +156,7 @@ class SceneDraw : public testing::Test {
     }
     static Frame read() {
         Frame f;
-        f.px.resize(static_cast<size_t>(kW) * kH * 4);
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, f.px.data());
+        f.px = ov_test::readFrame(kW, kH);
         return f;
     }
     static ov_Vector toWindow(const ov_Vector& p) {

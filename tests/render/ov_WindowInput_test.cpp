@@ -7,8 +7,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 // clang-format on
 
 #include <chrono>
@@ -16,18 +14,12 @@
 #include <memory>
 
 #include "render/ov_Window.h"
+#include "support/ov_GLTestSupport.h"
+#include "support/ov_XTestSupport.h"
 
 namespace {
 
-// Runs FLTK's event loop until cond holds or about two seconds pass.
-bool pumpUntil(const std::function<bool()>& cond) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Fl::wait(0.01);
-    }
-    return true;
-}
+using ov_test::pumpUntil;
 
 // Top-level window at screen (100, 100), 200 x 200, with the view at
 // (10, 20), 160 x 120 inside it.
@@ -51,30 +43,16 @@ class WindowInput : public testing::Test {
     }
     void TearDown() override {
         // Leave no key or button held for the next test.
-        XTestFakeButtonEvent(fl_display, 1, False, CurrentTime);
-        XTestFakeButtonEvent(fl_display, 2, False, CurrentTime);
-        XTestFakeButtonEvent(fl_display, 3, False, CurrentTime);
-        XTestFakeKeyEvent(fl_display, XKeysymToKeycode(fl_display, XK_a), False, CurrentTime);
-        XTestFakeKeyEvent(fl_display, XKeysymToKeycode(fl_display, XK_Up), False, CurrentTime);
+        ov_test::releaseInput(fl_display, {XK_a, XK_Up});
         moveTo(0, 0);
         Fl::check();
         top.reset();
     }
 
     // Moves the pointer to a position relative to the top-level window.
-    static void moveTo(int x, int y) {
-        XTestFakeMotionEvent(fl_display, -1, kTopX + x, kTopY + y, CurrentTime);
-        XSync(fl_display, False);
-    }
-    static void button(unsigned int b, bool down) {
-        XTestFakeButtonEvent(fl_display, b, down ? True : False, CurrentTime);
-        XSync(fl_display, False);
-    }
-    static void key(KeySym sym, bool down) {
-        XTestFakeKeyEvent(fl_display, XKeysymToKeycode(fl_display, sym), down ? True : False,
-                          CurrentTime);
-        XSync(fl_display, False);
-    }
+    static void moveTo(int x, int y) { ov_test::fakeMotion(fl_display, kTopX + x, kTopY + y); }
+    static void button(unsigned int b, bool down) { ov_test::fakeButton(fl_display, b, down); }
+    static void key(KeySym sym, bool down) { ov_test::fakeKey(fl_display, sym, down); }
     // Moves inside the view and waits until FLTK has seen the motion.
     void moveInsideTo(int vx, int vy) {
         moveTo(kViewX + vx, kViewY + vy);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "render/ov_Clock.h"
+#include "support/ov_GLTestSupport.h"
 
 namespace {
 
@@ -36,15 +37,8 @@ class HookWindow : public ov_Window {
     }
 };
 
-// Runs FLTK's event loop until cond holds or about two seconds pass.
-bool pumpUntil(const std::function<bool()>& cond) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Fl::wait(0.01);
-    }
-    return true;
-}
+using ov_test::pumpUntil;
+using ov_test::readFrame;
 
 // A top-level window holding one render window, shown and drawn once.
 class ShownWindow : public testing::Test {
@@ -61,13 +55,6 @@ class ShownWindow : public testing::Test {
     std::unique_ptr<Fl_Window> top;
     HookWindow* view = nullptr;
 };
-
-std::vector<unsigned char> readPixels(int w, int h) {
-    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4, 0x55);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
-}
 
 bool allBlack(const std::vector<unsigned char>& px) {
     for (size_t i = 0; i < px.size(); i += 4)
@@ -96,7 +83,7 @@ TEST_F(ShownWindow, FrameIsClearedToBlack) {
     // What FLTK put on screen after the first frame.
     view->make_current();
     glReadBuffer(GL_FRONT);
-    EXPECT_TRUE(allBlack(readPixels(200, 200)));
+    EXPECT_TRUE(allBlack(readFrame(200, 200)));
 
     // A direct frame over a red buffer, mono and each stereo eye.
     glReadBuffer(GL_BACK);
@@ -105,12 +92,12 @@ TEST_F(ShownWindow, FrameIsClearedToBlack) {
         SCOPED_TRACE(eye);
         glClearColor(1, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        ASSERT_FALSE(allBlack(readPixels(200, 200)));
+        ASSERT_FALSE(allBlack(readFrame(200, 200)));
         if (eye < 0)
             view->drawMono();
         else
             view->drawStereo(eye);
-        EXPECT_TRUE(allBlack(readPixels(200, 200)));
+        EXPECT_TRUE(allBlack(readFrame(200, 200)));
         GLfloat clear[4];
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
         EXPECT_EQ(clear[3], 1.0f);
