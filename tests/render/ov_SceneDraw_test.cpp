@@ -189,9 +189,9 @@ RGB litColor(const ov_Material& m, const ov_Material& light, ov_Vector n, ov_Vec
     ov_Vector h = l + ov_Vector(0, 0, 1);
     h.normalize();
     double nl = std::max(0.0, n * l);
-    double spec = nl > 0 ? std::pow(std::max(0.0, n * h), m.getShininess()) : 0.0;
+    double specularTerm = nl > 0 ? std::pow(std::max(0.0, n * h), m.getShininess()) : 0.0;
     auto ch = [&](double e, double a, double la, double d, double ld, double s, double ls) {
-        return e + a * 0.2 + a * la + nl * d * ld + spec * s * ls;
+        return e + a * 0.2 + a * la + nl * d * ld + specularTerm * s * ls;
     };
     return rgb(ch(m.getEmission().getR(), m.getAmbient().getR(), light.getAmbient().getR(),
                   m.getDiffuse().getR(), light.getDiffuse().getR(), m.getSpecular().getR(),
