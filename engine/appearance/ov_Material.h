@@ -62,7 +62,7 @@ class ov_Material : public ov_BaseObject {
     bool operator==(const ov_Material& other) const;
     bool operator!=(const ov_Material& other) const { return !(*this == other); }
 
-    // Eight message lines: header, alpha, amb, diff, spec, emis, shini, "}".
+    // Eight message lines: the header, alpha, the four colours, shininess and "}".
     void Print(int indent = 0, const std::string& tag = std::string()) const;
 
   private:
