@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 namespace {
 

@@ -1,11 +1,18 @@
-# One static library per engine subsystem; `ov_engine` gathers them all.
-# Modules may depend on each other in both directions (math reports through
-# the error channel, the renderer uses math), which static libraries allow.
-set(OV_MODULES "" CACHE INTERNAL "")
+# One static library per engine subsystem, in two layers: the core (no GL, no
+# toolkit, no X) and the renderer on top of it. `ov_core` gathers the core,
+# `ov_engine` everything. Dependencies point downwards only; the layer check
+# (scripts/check-layers.sh) keeps the includes that way.
+set(OV_CORE_MODULES "" CACHE INTERNAL "")
+set(OV_RENDER_MODULES "" CACHE INTERNAL "")
 
-# ov_add_module(<name> SOURCES ... [DEPS ...] [PUBLIC_LIBS ...])
+# ov_add_module(<name> LAYER core|render SOURCES ... [DEPS ...] [PUBLIC_LIBS ...]
+#               [INTERNAL_HEADERS ...])
+# Headers of the module's folder are installed, except INTERNAL_HEADERS.
 function(ov_add_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "LAYER" "SOURCES;DEPS;PUBLIC_LIBS;INTERNAL_HEADERS" ${ARGN})
+  if(NOT M_LAYER STREQUAL "core" AND NOT M_LAYER STREQUAL "render")
+    message(FATAL_ERROR "ov_add_module(${name}): LAYER must be core or render")
+  endif()
   add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/engine>
@@ -13,11 +20,19 @@ function(ov_add_module name)
   target_compile_options(${name} PRIVATE ${OV_WARNINGS})
   target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_PUBLIC_LIBS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  install(TARGETS ${name} EXPORT ovengineTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS ${name} EXPORT ovengine-${M_LAYER}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/engine ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(h ${M_INTERNAL_HEADERS})
+    list(REMOVE_ITEM headers ${CMAKE_CURRENT_SOURCE_DIR}/${h})
+  endforeach()
   install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ovengine/${rel})
-  set(OV_MODULES ${OV_MODULES} ${name} CACHE INTERNAL "")
+  if(M_LAYER STREQUAL "core")
+    set(OV_CORE_MODULES ${OV_CORE_MODULES} ${name} CACHE INTERNAL "")
+  else()
+    set(OV_RENDER_MODULES ${OV_RENDER_MODULES} ${name} CACHE INTERNAL "")
+  endif()
 endfunction()
 
 # ov_add_test(<name> SOURCES ... LIBS ... [GL])
@@ -31,7 +46,7 @@ function(ov_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     OV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    OV_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+    OV_CORPUS_DIR="${OV_CORPUS_DIR}")
   if(T_GL)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS gl RESOURCE_LOCK xdisplay TIMEOUT 300)

@@ -6,7 +6,7 @@ OV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Debian 12 packages the build, the demo and the tests need.
 OV_PACKAGES=(
     cmake g++ ninja-build pkg-config
-    libfltk1.3-dev libglew-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+    libfltk1.3-dev fluid libglew-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
     libpng-dev libjpeg-dev zlib1g-dev libx11-dev libxtst-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool imagemagick

@@ -1,6 +1,6 @@
 #include "appearance/ov_Attribute.h"
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 namespace {
 

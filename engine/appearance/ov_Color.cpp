@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 ov_Color::ov_Color(double r, double g, double b) : ov_Color() {
     init(r, g, b, 1.0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shape/ov_BaseObject.h"
+#include "base/ov_BaseObject.h"
 
 // RGBA colour with single-precision components in 0 .. 1, validated on every
 // change. A component slightly outside the range (by at most 0.0001) is

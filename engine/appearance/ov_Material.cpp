@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 void ov_Material::init() {
     setAlpha(1.0);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "appearance/ov_Color.h"
-#include "shape/ov_BaseObject.h"
+#include "base/ov_BaseObject.h"
 
 // Lighting material of faces: ambient, diffuse, emission and specular
 // colours, shininess, and one alpha shared by the four colours. The setters

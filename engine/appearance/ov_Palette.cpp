@@ -1,7 +1,7 @@
 #include "appearance/ov_Palette.h"
 
-#include "appearance/ov_StaticStorage.h"
-#include "render/ov_Error.h"
+#include "base/ov_StaticStorage.h"
+#include "base/ov_Error.h"
 
 namespace {
 // Never destroyed, so a shape may hand it out from a destructor at exit.

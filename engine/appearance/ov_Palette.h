@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "appearance/ov_Material.h"
-#include "shape/ov_BaseObject.h"
+#include "base/ov_BaseObject.h"
 
 // The ordered materials a shape draws with, plus the index of the material
 // used when the whole shape has one material (-1 when none is chosen).

@@ -1,6 +1,6 @@
 #include "appearance/ov_StandardMaterials.h"
 
-#include "appearance/ov_StaticStorage.h"
+#include "base/ov_StaticStorage.h"
 
 namespace {
 

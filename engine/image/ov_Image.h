@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shape/ov_BaseObject.h"
+#include "base/ov_BaseObject.h"
 
 class ov_Color;
 

@@ -1,6 +1,6 @@
 #include "math/ov_Angle.h"
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 void ov_Angle::Print() const {
     ov_ReportError("ov_Angle", "Print", 1, ov_FormatString("Angle = (%g, %g, %g)", h, p, b));

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 ov_HVector& ov_HVector::operator=(const ov_Vector& v) {
     x = v.x;

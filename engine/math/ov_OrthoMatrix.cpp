@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "math/ov_Angle.h"
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 namespace {
 const char* const kIDError = "ID Error";

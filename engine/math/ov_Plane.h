@@ -1,7 +1,7 @@
 #pragma once
 
 #include "math/ov_Vector.h"
-#include "shape/ov_BaseObject.h"
+#include "base/ov_BaseObject.h"
 
 // Infinite plane with a base point, two unit in-plane axes and a unit normal.
 // The default plane is z = 0.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 namespace {
 constexpr double kEpsilon = 1e-12;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 int ov_CompareComponent(double a, double b) {
     if (std::fabs(a - b) < OV_VECTOR_EPSILON) return 0;

@@ -8,7 +8,7 @@
 #include "math/ov_Matrix.h"
 #include "math/ov_OrthoMatrix.h"
 #include "math/ov_Vector.h"
-#include "shape/ov_BaseObject.h"
+#include "base/ov_BaseObject.h"
 
 // Placement of anything positioned in a scene: a position, an orientation
 // kept three ways (direction vector, up vector and head/pitch/bank angle) and

@@ -4,7 +4,7 @@
 #include "model/ov_ModelTreeObject.h"
 #include "model/ov_SphereBoundary.h"
 #include "model/ov_Tree.h"
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 #include "shape/ov_Shape.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "model/ov_TreeData.h"
 
 #include "model/ov_TreeBaseObject.h"
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 ov_TreeData::ov_TreeData(ov_Tree* owner, const std::string& nodeName, ov_TreeData* parentNode)
     : tree(owner),

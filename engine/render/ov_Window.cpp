@@ -3,8 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/gl.h>
 
-#include "render/ov_Clock.h"
-#include "render/ov_Error.h"
+#include "base/ov_Clock.h"
+#include "render/ov_ErrorWindows.h"
 
 namespace {
 
@@ -25,6 +25,7 @@ ov_Window::ov_Window(int x, int y, int w, int h, const std::string& label)
     : Fl_Gl_Window(x, y, w, h, nullptr), ov_BaseObject(OV_WINDOW) {
     // FLTK keeps only the pointer it is given; let it own a copy instead.
     copy_label(label.c_str());
+    ov_InstallErrorWindows();
     engine.initialize(w, h);
     drawn = false;
     viewX = x;

@@ -6,7 +6,7 @@
 
 #include "image/ov_Image.h"
 #include "render/ov_GraphicsEngine.h"
-#include "shape/ov_BaseObject.h"
+#include "base/ov_BaseObject.h"
 
 // Special keys accepted by ov_Window::isSpecialKeyDown.
 enum ov_KeyIndex {

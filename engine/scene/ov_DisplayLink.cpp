@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shape/ov_Shape.h"
-#include "solid/ov_IDAdmin.h"
+#include "base/ov_IDAdmin.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "scene/ov_Ortho.h"
 #include "scene/ov_Perspective.h"
 #include "scene/ov_ProjectBase.h"
-#include "shape/ov_BaseObject.h"
+#include "base/ov_BaseObject.h"
 
 // What a render window draws: the camera, the ordered lists of models (light
 // models apart, overlays drawn last), the projection and the optional per-eye

@@ -1,6 +1,6 @@
 #include "scene/ov_Perspective.h"
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;

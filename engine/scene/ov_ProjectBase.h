@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shape/ov_BaseObject.h"
+#include "base/ov_BaseObject.h"
 
 // Which of the projection classes a projection object is.
 enum ov_ProjectionType : int {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 namespace {
 

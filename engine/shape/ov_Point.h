@@ -7,7 +7,7 @@
 #include "appearance/ov_Palette.h"
 #include "math/ov_FVector.h"
 #include "math/ov_Vector.h"
-#include "shape/ov_Array.h"
+#include "base/ov_Array.h"
 #include "shape/ov_Shape.h"
 
 // A set of points that grows, shrinks and is edited one point at a time.

@@ -6,7 +6,7 @@
 #include "appearance/ov_Attribute.h"
 #include "appearance/ov_Material.h"
 #include "appearance/ov_Palette.h"
-#include "shape/ov_BaseObject.h"
+#include "base/ov_BaseObject.h"
 
 // How a shape picks its materials from its palette.
 enum ov_MaterialMode : uint8_t {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 // Collects what the error channel writes while it lives: reports and
 // messages go to standard output at once (output mode 5) and are captured.

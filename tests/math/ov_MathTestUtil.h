@@ -5,7 +5,7 @@
 #include <string>
 
 #include "math/ov_Vector.h"
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 // Collects what the error channel writes while it is alive: reports go to
 // standard output at once (mode 5) and are captured there.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 // Collects the reports the error channel writes while the capture is alive:
 // output mode 3 writes each report at once to standard error, which the

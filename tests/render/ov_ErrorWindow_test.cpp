@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
+#include "render/ov_ErrorWindows.h"
 #include "render/ov_Window.h"
 
 namespace {

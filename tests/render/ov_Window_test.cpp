@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "render/ov_Clock.h"
+#include "base/ov_Clock.h"
 #include "support/ov_GLTestSupport.h"
 
 namespace {

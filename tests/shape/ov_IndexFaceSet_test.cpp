@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 namespace {
 

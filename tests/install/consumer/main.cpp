@@ -3,7 +3,7 @@
 #include <appearance/ov_StandardMaterials.h>
 #include <math/ov_Vector.h>
 #include <model/ov_Model.h>
-#include <render/ov_Error.h>
+#include <base/ov_Error.h>
 
 #include <cstdio>
 

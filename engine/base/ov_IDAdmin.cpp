@@ -1,4 +1,4 @@
-#include "solid/ov_IDAdmin.h"
+#include "base/ov_IDAdmin.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "solid/ov_IDAdmin.h"
+#include "base/ov_IDAdmin.h"
 
 // Growable array addressed by identifiers from an ov_IDAdmin. A removed
 // element leaves a hole whose identifier the next push reuses, so the

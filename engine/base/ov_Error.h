@@ -49,8 +49,14 @@ void ov_ReleasePutStringOutputs();
 // Number of records waiting in the queue (for inspection and tests).
 size_t ov_QueuedErrorCount();
 
-// The browsers of the error window and the message window, null while the
-// window does not exist (for inspection and tests).
-class Fl_Multi_Browser;
-Fl_Multi_Browser* ov_GetErrorBrowserWidget();
-Fl_Multi_Browser* ov_GetPutStringBrowserWidget();
+// Where the window outputs go. The channel itself knows no toolkit: the
+// renderer installs these when it is linked in (render/ov_ErrorWindows.h).
+// Without them, dialog and window output is dropped.
+struct ov_ErrorOutputHooks {
+    void (*alert)(const std::string& text) = nullptr;          // error modes 1, 2
+    void (*errorWindow)(const std::string& text) = nullptr;    // error modes 7, 8
+    void (*messageWindow)(const std::string& text) = nullptr;  // message mode 3
+    void (*clearMessageWindow)() = nullptr;
+    void (*releaseMessageWindow)() = nullptr;
+};
+void ov_SetErrorOutputHooks(const ov_ErrorOutputHooks& hooks);

@@ -1,4 +1,4 @@
-#include "render/ov_Clock.h"
+#include "base/ov_Clock.h"
 
 #include <chrono>
 

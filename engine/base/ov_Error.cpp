@@ -1,9 +1,4 @@
-#include "render/ov_Error.h"
-
-#include <FL/Fl.H>
-#include <FL/Fl_Multi_Browser.H>
-#include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
+#include "base/ov_Error.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -12,67 +7,11 @@
 
 namespace {
 
-// A plain window holding one multi-line browser, created on first output.
-struct BrowserWindow {
-    Fl_Window* window = nullptr;
-    Fl_Multi_Browser* browser = nullptr;
-
-    void release() {
-        delete window;  // deletes the browser with it
-        window = nullptr;
-        browser = nullptr;
-    }
-
-    void write(const char* title, const std::string& text) {
-        if (!window) {
-            Fl_Group* saved = Fl_Group::current();
-            Fl_Group::current(nullptr);
-            window = new Fl_Window(320, 520, title);
-            browser = new Fl_Multi_Browser(10, 10, 300, 500);
-            window->resizable(browser);
-            window->size_range(320, 520);
-            window->end();
-            window->show();
-            Fl_Group::current(saved);
-        }
-        // Every piece ended by a line end is a line, empty ones included; the
-        // tail after the last line end only when it is not empty.
-        size_t start = 0;
-        for (;;) {
-            size_t nl = text.find('\n', start);
-            if (nl == std::string::npos) {
-                if (start < text.size()) browser->add((text.substr(start) + "\t\t\t ").c_str());
-                break;
-            }
-            browser->add((text.substr(start, nl - start) + "\t\t\t ").c_str());
-            start = nl + 1;
-        }
-        browser->lineposition(99999999, Fl_Browser::BOTTOM);
-    }
-};
-
-}  // namespace
-
-// Owns the process-wide error window.
-class ov_ErrorBrowser {
-  public:
-    ov_ErrorBrowser() = default;
-    virtual ~ov_ErrorBrowser() { out.release(); }
-    void write(const std::string& text) { out.write("OV Error Window", text); }
-    Fl_Multi_Browser* widget() const { return out.browser; }
-
-  private:
-    BrowserWindow out;
-};
-
-namespace {
-
 struct ErrorQueue {
     std::deque<std::unique_ptr<ov_ErrorRecord>> records;
     int outputMode = 0;
     bool fileOpen = false;
     FILE* file = nullptr;
-    ov_ErrorBrowser browser;
 
     ~ErrorQueue() {
         records.clear();
@@ -82,7 +21,6 @@ struct ErrorQueue {
 
 struct MessageOutput {
     int outputMode = 3;
-    BrowserWindow window;
     FILE* file = nullptr;
 
     ~MessageOutput() {
@@ -97,13 +35,18 @@ ErrorQueue& errorQueue() {
     return q;
 }
 
+ov_ErrorOutputHooks& hooks() {
+    static ov_ErrorOutputHooks h;
+    return h;
+}
+
 MessageOutput& messageOutput() {
     static MessageOutput m;
     return m;
 }
 
 // Make both exist before main so that they outlive everything main creates.
-[[maybe_unused]] const bool forceConstruction = (errorQueue(), messageOutput(), true);
+[[maybe_unused]] const bool forceConstruction = (errorQueue(), messageOutput(), hooks(), true);
 
 std::string vformat(size_t limit, const char* format, va_list args) {
     std::string buf(limit + 1, '\0');
@@ -190,7 +133,7 @@ bool ov_EmitQueuedError() {
     switch (q.outputMode) {
         case 1:
         case 2:
-            fl_alert("%s", text.c_str());
+            if (hooks().alert) hooks().alert(text);
             break;
         case 3:
         case 4:
@@ -202,7 +145,7 @@ bool ov_EmitQueuedError() {
             break;
         case 7:
         case 8:
-            q.browser.write(text);
+            if (hooks().errorWindow) hooks().errorWindow(text);
             break;
         case 9:
             if (q.fileOpen && q.file) fprintf(q.file, "%s\n", text.c_str());
@@ -232,12 +175,8 @@ size_t ov_QueuedErrorCount() {
     return errorQueue().records.size();
 }
 
-Fl_Multi_Browser* ov_GetErrorBrowserWidget() {
-    return errorQueue().browser.widget();
-}
-
-Fl_Multi_Browser* ov_GetPutStringBrowserWidget() {
-    return messageOutput().window.browser;
+void ov_SetErrorOutputHooks(const ov_ErrorOutputHooks& h) {
+    hooks() = h;
 }
 
 void ov_PutString(const std::string& text) {
@@ -252,7 +191,7 @@ void ov_PutString(const std::string& text) {
             fflush(stderr);
             break;
         case 3:
-            m.window.write("OV PutStr Window", text);
+            if (hooks().messageWindow) hooks().messageWindow(text);
             break;
         case 4:
             if (m.file) fprintf(m.file, "%s\n", text.c_str());
@@ -285,13 +224,12 @@ bool ov_SetPutStringFile(const std::string& fileName) {
 }
 
 void ov_ClearPutStringWindow() {
-    MessageOutput& m = messageOutput();
-    if (m.window.browser) m.window.browser->clear();
+    if (hooks().clearMessageWindow) hooks().clearMessageWindow();
 }
 
 void ov_ReleasePutStringOutputs() {
     MessageOutput& m = messageOutput();
-    m.window.release();
+    if (hooks().releaseMessageWindow) hooks().releaseMessageWindow();
     if (m.file) fclose(m.file);
     m.file = nullptr;
 }

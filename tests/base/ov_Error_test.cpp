@@ -1,4 +1,4 @@
-#include "render/ov_Error.h"
+#include "base/ov_Error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,1 @@
+// The kernel's sources are listed in this folder's CMakeLists.txt.
