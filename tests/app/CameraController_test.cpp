@@ -41,7 +41,7 @@ using ov_test::pumpUntil;
 
 // A 512 x 512 top-level window at screen (100, 100) whose whole client area
 // is the view, as in the demo; the camera at (0, 0, 20) looking at the origin.
-class CameraControllerTest : public testing::Test {
+class CameraControllerEvents : public testing::Test {
   protected:
     static constexpr int kTopX = 100, kTopY = 100, kSize = 512;
 
@@ -123,7 +123,7 @@ class CameraControllerTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(CameraControllerTest, RightDragOrbitsAboutTheFocus) {
+TEST_F(CameraControllerEvents, RightDragOrbitsAboutTheFocus) {
     moveTo(356, 256);
     button(3, true);
     // The first step only records the pointer.
@@ -157,7 +157,7 @@ TEST_F(CameraControllerTest, RightDragOrbitsAboutTheFocus) {
     expectNear(camera.getPosition(), after, kTol);
 }
 
-TEST_F(CameraControllerTest, InertiaKeepsTurningAfterRelease) {
+TEST_F(CameraControllerEvents, InertiaKeepsTurningAfterRelease) {
     controller->setInertia(true);
     moveTo(300, 256);
     button(3, true);
@@ -174,7 +174,7 @@ TEST_F(CameraControllerTest, InertiaKeepsTurningAfterRelease) {
     expectLooksAtFocus();
 }
 
-TEST_F(CameraControllerTest, MiddleDragPansCameraAndFocus) {
+TEST_F(CameraControllerEvents, MiddleDragPansCameraAndFocus) {
     moveTo(200, 200);
     button(2, true);
     step();
@@ -200,7 +200,7 @@ TEST_F(CameraControllerTest, MiddleDragPansCameraAndFocus) {
     expectNear(camera.getPosition(), ov_Vector(-1, 2, 20), kTol);
 }
 
-TEST_F(CameraControllerTest, WheelZoomStopsAtFive) {
+TEST_F(CameraControllerEvents, WheelZoomStopsAtFive) {
     moveTo(256, 256);
     const double expected[] = {15, 10, 5, 5};
     for (double z : expected) {
@@ -218,7 +218,7 @@ TEST_F(CameraControllerTest, WheelZoomStopsAtFive) {
     expectNear(camera.getVec(), ov_Vector(0, 0, -1), kTol);
 }
 
-TEST_F(CameraControllerTest, ZoomDragsMoveAlongTheViewingAxis) {
+TEST_F(CameraControllerEvents, ZoomDragsMoveAlongTheViewingAxis) {
     struct Case {
         const char* name;
         bool shift;  // Shift and right button, else left and right buttons

@@ -103,7 +103,7 @@ void GLAPIENTRY recordUpload(GLenum, GLint level, GLenum, GLsizei width, GLsizei
     recordedCalls.push_back({level, width, height, size, bytes});
 }
 
-class DDSTextureTest : public ::testing::Test {
+class DDSTextureGL : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         window = new ContextWindow();
@@ -146,9 +146,9 @@ class DDSTextureTest : public ::testing::Test {
     fs::path dir;
 };
 
-ContextWindow* DDSTextureTest::window = nullptr;
+ContextWindow* DDSTextureGL::window = nullptr;
 
-TEST_F(DDSTextureTest, StartsEmpty) {
+TEST_F(DDSTextureGL, StartsEmpty) {
     DDSTexture texture;
     EXPECT_EQ(texture.getPayloadSize(), 0);
     EXPECT_EQ(texture.getPayload(), nullptr);
@@ -162,7 +162,7 @@ TEST_F(DDSTextureTest, StartsEmpty) {
 
 // The level chains of the documented examples, read back from OpenGL, and
 // the compressed bytes of every level compared with the file at the running offset.
-TEST_F(DDSTextureTest, StoresEveryLevelWithItsSize) {
+TEST_F(DDSTextureGL, StoresEveryLevelWithItsSize) {
     struct Case {
         const char* name;
         DXTFormat format;
@@ -275,7 +275,7 @@ TEST_F(DDSTextureTest, StoresEveryLevelWithItsSize) {
 // What the driver decodes from our encoders matches the pictures they were
 // given, within what a block can hold: four colours on a line between two
 // 5:6:5 end points, and 16, 8 or 2 alpha values.
-TEST_F(DDSTextureTest, DecodedLevelsMatchTheirPictures) {
+TEST_F(DDSTextureGL, DecodedLevelsMatchTheirPictures) {
     struct Case {
         const char* name;
         DXTFormat format;
@@ -348,7 +348,7 @@ TEST_F(DDSTextureTest, DecodedLevelsMatchTheirPictures) {
     }
 }
 
-TEST_F(DDSTextureTest, RejectsWithItsMessages) {
+TEST_F(DDSTextureGL, RejectsWithItsMessages) {
     const std::string notDDS = "Error : DDSファイルではありません\n";
     const std::string unsupported =
         "Error : 未対応の形式です。DXT1, DXT3, DXT5のいずれかを使用してください\n";
@@ -401,7 +401,7 @@ TEST_F(DDSTextureTest, RejectsWithItsMessages) {
     }
 }
 
-TEST_F(DDSTextureTest, MissingFilePrintsTwoLines) {
+TEST_F(DDSTextureGL, MissingFilePrintsTwoLines) {
     const std::string path = (dir / "no such file.dds").string();
     DDSTexture texture;
     ::testing::internal::CaptureStdout();
@@ -410,7 +410,7 @@ TEST_F(DDSTextureTest, MissingFilePrintsTwoLines) {
               "Error : 指定されたファイルを開けませんでした\nFile : " + path + "\n");
 }
 
-TEST_F(DDSTextureTest, FailedReadLeavesEarlierPictureInPlace) {
+TEST_F(DDSTextureGL, FailedReadLeavesEarlierPictureInPlace) {
     const std::string good =
         writeFile("good.dds", ddsmake::makeDDSFile(gradient(8, 4), DXTFormat::DXT3));
     const std::string bad = writeFile("bad.dds", withPayload("DXT2", 16, 16, 1, {}));
@@ -429,7 +429,7 @@ TEST_F(DDSTextureTest, FailedReadLeavesEarlierPictureInPlace) {
 
 // Headers whose sizes or level count do not fit the payload: the upload stops
 // at the first level that does not fit and never points past the payload.
-TEST_F(DDSTextureTest, HostileHeadersStayInsideThePayload) {
+TEST_F(DDSTextureGL, HostileHeadersStayInsideThePayload) {
     std::uint32_t levels = 0;
     const std::vector<std::uint8_t> chain256 =
         ddsmake::encodeMipChain(ddsmake::makeSmokePuff(256), DXTFormat::DXT1, &levels);
@@ -501,7 +501,7 @@ TEST_F(DDSTextureTest, HostileHeadersStayInsideThePayload) {
 
 // A level count far beyond any chain on a large payload still makes a bounded
 // number of uploads.
-TEST_F(DDSTextureTest, HugeLevelCountIsBounded) {
+TEST_F(DDSTextureGL, HugeLevelCountIsBounded) {
     const std::string path = writeFile(
         "many.dds", withPayload("DXT1", 1, 1, 0x7FFFFFFFu, std::vector<std::uint8_t>(80000, 0)));
     DDSTexture texture;
@@ -512,7 +512,7 @@ TEST_F(DDSTextureTest, HugeLevelCountIsBounded) {
 }
 
 // The same cut file through the real driver: only the levels that fit exist.
-TEST_F(DDSTextureTest, DriverHoldsOnlyTheLevelsThatFit) {
+TEST_F(DDSTextureGL, DriverHoldsOnlyTheLevelsThatFit) {
     std::uint32_t levels = 0;
     std::vector<std::uint8_t> chain =
         ddsmake::encodeMipChain(ddsmake::makeSmokePuff(256), DXTFormat::DXT1, &levels);

@@ -36,7 +36,7 @@ class ContextWindow : public Fl_Gl_Window {
     void draw() override {}
 };
 
-class SmokeDrawTest : public testing::Test {
+class SmokeDraw : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         window = new ContextWindow();
@@ -91,11 +91,11 @@ class SmokeDrawTest : public testing::Test {
     fs::path dir;
 };
 
-ContextWindow* SmokeDrawTest::window = nullptr;
+ContextWindow* SmokeDraw::window = nullptr;
 
 }  // namespace
 
-TEST_F(SmokeDrawTest, UntexturedQuadsAndStateAfterwards) {
+TEST_F(SmokeDraw, UntexturedQuadsAndStateAfterwards) {
     SmokeEmitter emitter(100, 0.2f, 0.2f, 0.2f);
     // No picture: the loader reports the missing file and the name stays 0.
     testing::internal::CaptureStdout();
@@ -127,7 +127,7 @@ TEST_F(SmokeDrawTest, UntexturedQuadsAndStateAfterwards) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(SmokeDrawTest, DrawnOverNearerGeometryWithoutDepthTest) {
+TEST_F(SmokeDraw, DrawnOverNearerGeometryWithoutDepthTest) {
     // Something nearer than the smoke already in the depth buffer.
     glColor3f(0, 0, 1);
     glBegin(GL_QUADS);
@@ -142,7 +142,7 @@ TEST_F(SmokeDrawTest, DrawnOverNearerGeometryWithoutDepthTest) {
     EXPECT_NEAR(red(kSize / 2, kSize / 2), 204, 3);
 }
 
-TEST_F(SmokeDrawTest, PictureShapesTheQuads) {
+TEST_F(SmokeDraw, PictureShapesTheQuads) {
     const std::string path = (dir / "puff.dds").string();
     ASSERT_TRUE(ddsmake::writeBytes(
         path, ddsmake::makeDDSFile(ddsmake::makeSmokePuff(64), ddsmake::DXTFormat::DXT5)));
@@ -161,7 +161,7 @@ TEST_F(SmokeDrawTest, PictureShapesTheQuads) {
     glDeleteTextures(1, &name);
 }
 
-TEST_F(SmokeDrawTest, PreDrawAdvancesOnceThenDraws) {
+TEST_F(SmokeDraw, PreDrawAdvancesOnceThenDraws) {
     SmokeModel model;
     SmokeEmitter* emitter = model.getEmitter();
     int ages[100];

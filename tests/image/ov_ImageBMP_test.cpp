@@ -104,7 +104,7 @@ BmpFixture paletted(int bitCount, int width, int height) {
     return f;
 }
 
-class ovImageBMP : public ImageFileTest {
+class ImageBMP : public ImageFileTest {
   protected:
     // Loads bytes through the file reader and the memory reader; both must
     // agree on the outcome and the picture.
@@ -121,7 +121,7 @@ class ovImageBMP : public ImageFileTest {
     }
 };
 
-TEST_F(ovImageBMP, Writes24BitLayout) {
+TEST_F(ImageBMP, Writes24BitLayout) {
     ov_Image image(3, 2);
     image.setPixel(0, 0, 1, 2, 3, 17);  // top row
     image.setPixel(2, 0, 4, 5, 6, 255);
@@ -158,7 +158,7 @@ TEST_F(ovImageBMP, Writes24BitLayout) {
     EXPECT_EQ(back.getAlpha(0, 1), 255);
 }
 
-TEST_F(ovImageBMP, Writes32BitWithInvertedAlpha) {
+TEST_F(ImageBMP, Writes32BitWithInvertedAlpha) {
     ov_Image image(1, 1);
     image.setPixel(0, 0, 100, 110, 120, 10);
     ASSERT_TRUE(image.saveBMPFile(path("a.bmp").c_str(), true));
@@ -173,7 +173,7 @@ TEST_F(ovImageBMP, Writes32BitWithInvertedAlpha) {
     EXPECT_EQ(back.getRed(0, 0), 100);
 }
 
-TEST_F(ovImageBMP, RoundTripsThroughFileAndMemory) {
+TEST_F(ImageBMP, RoundTripsThroughFileAndMemory) {
     for (bool transparency : {false, true}) {
         SCOPED_TRACE(transparency);
         ov_Image image;
@@ -187,7 +187,7 @@ TEST_F(ovImageBMP, RoundTripsThroughFileAndMemory) {
     }
 }
 
-TEST_F(ovImageBMP, ReadsPalettedFixtures) {
+TEST_F(ImageBMP, ReadsPalettedFixtures) {
     struct Case {
         int bitCount, width, height;
         size_t rowBytes;
@@ -214,7 +214,7 @@ TEST_F(ovImageBMP, ReadsPalettedFixtures) {
     }
 }
 
-TEST_F(ovImageBMP, PaletteLongerThanTheBitCountNeeds) {
+TEST_F(ImageBMP, PaletteLongerThanTheBitCountNeeds) {
     BmpFixture f = paletted(1, 12, 2);
     for (int i = 0; i < 300; ++i) f.palette.push_back({9, 9, 9});
     ov_Image fromFile, fromMemory;
@@ -222,7 +222,7 @@ TEST_F(ovImageBMP, PaletteLongerThanTheBitCountNeeds) {
     EXPECT_EQ(fromFile.getGreen(1, 0), 254);
 }
 
-TEST_F(ovImageBMP, HeaderOutcomes) {
+TEST_F(ImageBMP, HeaderOutcomes) {
     enum Outcome { OK_EMPTY, FAIL_EMPTY, FAIL_CLEARED };
     struct Case {
         const char* name;
@@ -306,7 +306,7 @@ TEST_F(ovImageBMP, HeaderOutcomes) {
     }
 }
 
-TEST_F(ovImageBMP, EveryTruncationFailsCleanly) {
+TEST_F(ImageBMP, EveryTruncationFailsCleanly) {
     ov_Image rgb;
     fillPattern(rgb, 5, 3, false);
     ASSERT_TRUE(rgb.saveBMPFile(path("rgb.bmp").c_str(), false));
@@ -329,7 +329,7 @@ TEST_F(ovImageBMP, EveryTruncationFailsCleanly) {
     }
 }
 
-TEST_F(ovImageBMP, NamesAndEmptyInputs) {
+TEST_F(ImageBMP, NamesAndEmptyInputs) {
     ov_Image image(4, 4);
     EXPECT_TRUE(image.loadBMPFile(""));
     EXPECT_FALSE(image.holdsStorage());

@@ -32,7 +32,7 @@ std::string corpusPath(const CorpusCase& c) {
     return std::string(OV_CORPUS_DIR) + "/" + c.file;
 }
 
-class ovImageCorpus : public ::testing::TestWithParam<CorpusCase> {};
+class ImageCorpus : public ::testing::TestWithParam<CorpusCase> {};
 
 bool load(ov_Image& image, const CorpusCase& c, bool fromMemory) {
     const std::string p = corpusPath(c);
@@ -52,7 +52,7 @@ bool load(ov_Image& image, const CorpusCase& c, bool fromMemory) {
     }
 }
 
-TEST_P(ovImageCorpus, ReadsOrRefuses) {
+TEST_P(ImageCorpus, ReadsOrRefuses) {
     const CorpusCase& c = GetParam();
     if (!std::filesystem::exists(corpusPath(c)))
         GTEST_SKIP() << "corpus file missing: " << corpusPath(c);
@@ -117,7 +117,7 @@ const CorpusCase kCases[] = {
     {"jpeg/truncated_jpeg.jpg", JPEG, FAILS_UNCHANGED, 0, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, ovImageCorpus, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Files, ImageCorpus, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CorpusCase>& info) {
                              std::string name = info.param.file;
                              for (char& ch : name)
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ovImageCorpus, ::testing::ValuesIn(kCases),
                          });
 
 // Pixel checks where the corpus fixes the answer.
-TEST(ovImageCorpusPixels, FourthByteOf32BitFilesIsInvertedAlpha) {
+TEST(ImageCorpusPixels, FourthByteOf32BitFilesIsInvertedAlpha) {
     const std::string p = std::string(OV_CORPUS_DIR) + "/bmp/rgb32fakealpha.bmp";
     if (!std::filesystem::exists(p)) GTEST_SKIP();
     const std::vector<unsigned char> bytes = readBytes(p);
@@ -140,7 +140,7 @@ TEST(ovImageCorpusPixels, FourthByteOf32BitFilesIsInvertedAlpha) {
     EXPECT_EQ(image.getAlpha(0, bottom), 255 - bytes[57]);
 }
 
-TEST(ovImageCorpusPixels, PalettedAndTrueColourFilesShowTheSamePicture) {
+TEST(ImageCorpusPixels, PalettedAndTrueColourFilesShowTheSamePicture) {
     // pal8 is rgb24 dithered to 252 colours (mean difference about 13);
     // swapped palette channels give about 36 and a flipped row order 53.
     const std::string dir = std::string(OV_CORPUS_DIR) + "/bmp/";
@@ -160,7 +160,7 @@ TEST(ovImageCorpusPixels, PalettedAndTrueColourFilesShowTheSamePicture) {
     EXPECT_LT(total / (3.0 * pal8.getWidth() * pal8.getHeight()), 20.0);
 }
 
-TEST(ovImageCorpusPixels, GreyJpegHasEqualChannels) {
+TEST(ImageCorpusPixels, GreyJpegHasEqualChannels) {
     const std::string p = std::string(OV_CORPUS_DIR) + "/jpeg/hopper_gray.jpg";
     if (!std::filesystem::exists(p)) GTEST_SKIP();
     ov_Image image;

@@ -48,9 +48,9 @@ bool writeGreyJPEG(const std::string& fileName, int w, int h) {
     return std::fclose(f) == 0;
 }
 
-class ovImageJPEG : public ImageFileTest {};
+class ImageJPEG : public ImageFileTest {};
 
-TEST_F(ovImageJPEG, RoundTripWithinTolerance) {
+TEST_F(ImageJPEG, RoundTripWithinTolerance) {
     ov_Image image;
     fillSmooth(image, 100, 60);
     ASSERT_TRUE(image.saveJPEGFile(path("a.jpg").c_str(), 95));
@@ -67,7 +67,7 @@ TEST_F(ovImageJPEG, RoundTripWithinTolerance) {
     EXPECT_EQ(back.getAlpha(99, 59), 255);
 }
 
-TEST_F(ovImageJPEG, QualityIsClamped) {
+TEST_F(ImageJPEG, QualityIsClamped) {
     ov_Image image;
     fillSmooth(image, 40, 40);
     const int pairs[][2] = {{150, 100}, {-20, 0}};
@@ -82,7 +82,7 @@ TEST_F(ovImageJPEG, QualityIsClamped) {
     EXPECT_LT(readBytes(path("edge.jpg")).size(), readBytes(path("out.jpg")).size() + 1);
 }
 
-TEST_F(ovImageJPEG, GreyFilesReadAsGreyRGB) {
+TEST_F(ImageJPEG, GreyFilesReadAsGreyRGB) {
     ASSERT_TRUE(writeGreyJPEG(path("g.jpg"), 30, 20));
     ov_Image image;
     ASSERT_TRUE(image.loadJPEGFile(path("g.jpg").c_str()));
@@ -95,7 +95,7 @@ TEST_F(ovImageJPEG, GreyFilesReadAsGreyRGB) {
         }
 }
 
-TEST_F(ovImageJPEG, BrokenInputLeavesTheImageAlone) {
+TEST_F(ImageJPEG, BrokenInputLeavesTheImageAlone) {
     ov_Image source;
     fillSmooth(source, 64, 48);
     ASSERT_TRUE(source.saveJPEGFile(path("good.jpg").c_str(), 80));

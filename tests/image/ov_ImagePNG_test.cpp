@@ -65,7 +65,7 @@ PngFixture grey8(int w, int h) {
     return f;
 }
 
-class ovImagePNG : public ImageFileTest {
+class ImagePNG : public ImageFileTest {
   protected:
     // Loads the file through the file reader and the memory reader.
     bool loadBoth(const std::string& file, ov_Image& fromFile, ov_Image& fromMemory) {
@@ -81,7 +81,7 @@ class ovImagePNG : public ImageFileTest {
     }
 };
 
-TEST_F(ovImagePNG, RoundTripsRGBAndRGBA) {
+TEST_F(ImagePNG, RoundTripsRGBAndRGBA) {
     for (bool transparency : {false, true}) {
         SCOPED_TRACE(transparency);
         ov_Image image;
@@ -107,7 +107,7 @@ TEST_F(ovImagePNG, RoundTripsRGBAndRGBA) {
     }
 }
 
-TEST_F(ovImagePNG, FixtureOutcomes) {
+TEST_F(ImagePNG, FixtureOutcomes) {
     enum Outcome { READS, FAILS_CLEARED, FAILS_UNCHANGED };
     struct Case {
         const char* name;
@@ -225,7 +225,7 @@ void setHeaderSize(Bytes& png, uint32_t w, uint32_t h) {
     for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
 }
 
-TEST_F(ovImagePNG, TruncatedAndCorruptDataFailCleanly) {
+TEST_F(ImagePNG, TruncatedAndCorruptDataFailCleanly) {
     ov_Image source;
     fillPattern(source, 20, 9, true);
     ASSERT_TRUE(source.savePNGFile(path("good.png").c_str(), true));
@@ -280,7 +280,7 @@ TEST_F(ovImagePNG, TruncatedAndCorruptDataFailCleanly) {
     }
 }
 
-TEST_F(ovImagePNG, NamesAndEmptyInputs) {
+TEST_F(ImagePNG, NamesAndEmptyInputs) {
     ov_Image image(2, 2);
     EXPECT_FALSE(image.loadPNGFile(path("missing.png").c_str()));
     EXPECT_EQ(image.getFileStatus(), ov_Image::STATUS_OPEN);
@@ -303,7 +303,7 @@ TEST_F(ovImagePNG, NamesAndEmptyInputs) {
     EXPECT_FALSE(std::filesystem::exists(path("empty.png")));
 }
 
-TEST_F(ovImagePNG, WriteToAFullDeviceFails) {
+TEST_F(ImagePNG, WriteToAFullDeviceFails) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     ov_Image image;
     fillPattern(image, 300, 300, true);

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(ovImage, StorageSizeRule) {
+TEST(Image, StorageSizeRule) {
     struct Case {
         int w, h, bw, bh;
     };
@@ -32,7 +32,7 @@ TEST(ovImage, StorageSizeRule) {
     EXPECT_EQ(ov_Image::storageSize(INT_MAX), 131072);
 }
 
-TEST(ovImage, EmptyAndOutOfModelSizes) {
+TEST(Image, EmptyAndOutOfModelSizes) {
     const int sizes[][2] = {{0, 0},       {0, 5},      {5, 0},      {-3, 4},
                             {4, INT_MIN}, {131073, 1}, {1, INT_MAX}};
     for (const auto& s : sizes) {
@@ -51,7 +51,7 @@ TEST(ovImage, EmptyAndOutOfModelSizes) {
     EXPECT_TRUE(image.allocate(0, 0, true));
 }
 
-TEST(ovImage, AllocateKeepsContentsOnlyForTheSameStorage) {
+TEST(Image, AllocateKeepsContentsOnlyForTheSameStorage) {
     ov_Image image(10, 10);
     image.setPixel(3, 9, 1, 2, 3, 4);  // bottom row: storage row 0
     const unsigned char* before = image.getPixelBuffer();
@@ -75,7 +75,7 @@ TEST(ovImage, AllocateKeepsContentsOnlyForTheSameStorage) {
         for (int x = 0; x < 65; ++x) ASSERT_EQ(image.getRed(x, y) + image.getAlpha(x, y), 0);
 }
 
-TEST(ovImage, PixelLayoutIsBottomUp) {
+TEST(Image, PixelLayoutIsBottomUp) {
     ov_Image image(3, 2);
     ASSERT_TRUE(image.setPixel(2, 0, 10, 20, 30, 40));
     const unsigned char* p = image.getPixelBuffer() + 4 * (2 + 64 * (2 - 1 - 0));
@@ -87,7 +87,7 @@ TEST(ovImage, PixelLayoutIsBottomUp) {
     EXPECT_EQ(image.getPixelBuffer()[0], 50);  // bottom-left picture pixel is storage byte 0
 }
 
-TEST(ovImage, OutOfRangeAccess) {
+TEST(Image, OutOfRangeAccess) {
     ov_Image image(5, 4);
     const int points[][2] = {{5, 0}, {-1, 0}, {0, 4}, {0, -1}, {INT_MAX, 0}, {0, INT_MIN}, {64, 0}};
     for (const auto& pt : points) {
@@ -111,7 +111,7 @@ TEST(ovImage, OutOfRangeAccess) {
     EXPECT_TRUE(image.isInside(4, 3));
 }
 
-TEST(ovImage, SettersClamp) {
+TEST(Image, SettersClamp) {
     ov_Image image(2, 2);
     ASSERT_TRUE(image.setPixel(0, 0, 300, -5, 128, 255));
     EXPECT_EQ(image.getRed(0, 0), 255);
@@ -136,7 +136,7 @@ TEST(ovImage, SettersClamp) {
     EXPECT_EQ(image.getAlpha(1, 0), 255);
 }
 
-TEST(ovImage, ColourAccess) {
+TEST(Image, ColourAccess) {
     ov_Image image(2, 1);
     ov_Color c(0.2, 0.5, 1.0);
     c.setA(0.0);
@@ -155,7 +155,7 @@ TEST(ovImage, ColourAccess) {
     EXPECT_FLOAT_EQ(got.getA(), 0.4f);
 }
 
-TEST(ovImage, FillCoversPaddingAndIgnoresBadValues) {
+TEST(Image, FillCoversPaddingAndIgnoresBadValues) {
     ov_Image image(3, 2);
     image.fill(1, 2, 3, 4);
     const ov_ImageSize s = image.getBufferSize();
@@ -176,7 +176,7 @@ TEST(ovImage, FillCoversPaddingAndIgnoresBadValues) {
     EXPECT_FALSE(empty.holdsStorage());
 }
 
-TEST(ovImage, PasteCopiesTopDownAndIgnoresMisfits) {
+TEST(Image, PasteCopiesTopDownAndIgnoresMisfits) {
     ov_Image source(2, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 2; ++x) source.setPixel(x, y, 10 * y + x, 0, 0, 255);
@@ -200,7 +200,7 @@ TEST(ovImage, PasteCopiesTopDownAndIgnoresMisfits) {
     EXPECT_EQ(target.getRed(4, 4), 21);
 }
 
-TEST(ovImage, ExtractCases) {
+TEST(Image, ExtractCases) {
     ov_Image source(6, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) source.setPixel(x, y, x, y, 7, 200);
@@ -229,7 +229,7 @@ TEST(ovImage, ExtractCases) {
     EXPECT_FALSE(part.extract(&empty, 0, 0, 1, 1));
 }
 
-TEST(ovImage, AssignAndCopiesAreIndependent) {
+TEST(Image, AssignAndCopiesAreIndependent) {
     ov_Image a(70, 3);
     a.fill(9, 8, 7, 6);
     a.setPixel(69, 2, 1, 2, 3, 4);
@@ -256,7 +256,7 @@ TEST(ovImage, AssignAndCopiesAreIndependent) {
     EXPECT_FALSE(b.holdsStorage());
 }
 
-TEST(ovImage, DirtyTracking) {
+TEST(Image, DirtyTracking) {
     ov_Image image(4, 4);
     EXPECT_TRUE(image.isDirty());
     image.setDirty(false);
@@ -301,7 +301,7 @@ void recordDrop(ov_Image* image) {
     image->setDirty(false);
 }
 
-TEST(ovImage, ReleaseDropsTheTextureAndStaysDirty) {
+TEST(Image, ReleaseDropsTheTextureAndStaysDirty) {
     ov_Image::setTextureDropper(recordDrop);
     {
         ov_Image image(10, 10);

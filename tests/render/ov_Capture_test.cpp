@@ -140,7 +140,7 @@ int countDifferences(const ov_Image& a, const ov_Image& b) {
     return count;
 }
 
-class CaptureTest : public testing::Test {
+class Capture : public testing::Test {
   protected:
     void SetUp() override {
         top = std::make_unique<Fl_Window>(100, 80, W, H, "capture");
@@ -170,7 +170,7 @@ const int allSources[] = {1, 0, 2};
 
 }  // namespace
 
-TEST_F(CaptureTest, BackFrontAndScreenGiveTheSameUprightPicture) {
+TEST_F(Capture, BackFrontAndScreenGiveTheSameUprightPicture) {
     ov_Image images[3];
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(testing::Message() << "source " << allSources[i]);
@@ -181,7 +181,7 @@ TEST_F(CaptureTest, BackFrontAndScreenGiveTheSameUprightPicture) {
     EXPECT_EQ(countDifferences(images[0], images[2]), 0);
 }
 
-TEST_F(CaptureTest, SourceSelectsTheBuffer) {
+TEST_F(Capture, SourceSelectsTheBuffer) {
     // Paint the back buffer without showing it: only source 1 sees it.
     view->make_current();
     glDrawBuffer(GL_BACK);
@@ -203,7 +203,7 @@ TEST_F(CaptureTest, SourceSelectsTheBuffer) {
     expectQuadPicture(back, 0);
 }
 
-TEST_F(CaptureTest, CaptureSizesTheImageToTheWindow) {
+TEST_F(Capture, CaptureSizesTheImageToTheWindow) {
     struct Case {
         int w, h;
         bool fill;
@@ -223,7 +223,7 @@ TEST_F(CaptureTest, CaptureSizesTheImageToTheWindow) {
         }
 }
 
-TEST_F(CaptureTest, NullImageAndHiddenWindowFail) {
+TEST_F(Capture, NullImageAndHiddenWindowFail) {
     for (int source : allSources) EXPECT_FALSE(view->captureImage(nullptr, source)) << source;
 
     QuadWindow hidden(0, 0, 50, 50, "hidden");
@@ -234,7 +234,7 @@ TEST_F(CaptureTest, NullImageAndHiddenWindowFail) {
     }
 }
 
-TEST_F(CaptureTest, CaptureToFileWritesEachFormat) {
+TEST_F(Capture, CaptureToFileWritesEachFormat) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(testing::TempDir()) / ("ov_capture_" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -292,7 +292,7 @@ TEST_F(CaptureTest, CaptureToFileWritesEachFormat) {
     fs::remove_all(dir);
 }
 
-TEST_F(CaptureTest, ScreenCaptureClipsToTheScreen) {
+TEST_F(Capture, ScreenCaptureClipsToTheScreen) {
     const int sw = Fl::w(), sh = Fl::h();
     struct Case {
         const char* name;

@@ -62,7 +62,7 @@ void expectOutward(ov_IndexFaceSet& s, const ov_Vector& inside) {
     }
 }
 
-TEST(ov_BlockTest, BuildsTheCornerTable) {
+TEST(Block, BuildsTheCornerTable) {
     ov_Block b(2, 4, 6);
     EXPECT_EQ(b.getObjectType(), OV_BLOCK);
     EXPECT_EQ(b.getPosSize(), 8);
@@ -87,7 +87,7 @@ TEST(ov_BlockTest, BuildsTheCornerTable) {
     expectVec(b.getVertexNormal(0), c, c, c);
 }
 
-TEST(ov_BlockTest, SizeAndScaleSettersMoveTheVertices) {
+TEST(Block, SizeAndScaleSettersMoveTheVertices) {
     ov_Block b(2, 4, 6);
     const struct Step {
         const char* name;
@@ -118,7 +118,7 @@ TEST(ov_BlockTest, SizeAndScaleSettersMoveTheVertices) {
     expectVec(b.getFaceNormal(4), 0, -1, 0);
 }
 
-TEST(ov_BlockTest, SettersIgnoreAReplacedMesh) {
+TEST(Block, SettersIgnoreAReplacedMesh) {
     ov_Block b(2, 4, 6);
     std::vector<ov_Vector> v = {ov_Vector(0, 0, 0), ov_Vector(1, 0, 0), ov_Vector(0, 1, 0)};
     std::vector<std::vector<int>> f = {{1, 2, 3}};
@@ -132,7 +132,7 @@ TEST(ov_BlockTest, SettersIgnoreAReplacedMesh) {
     expectVec(b.getPosVec(1), 1, 0, 0);
 }
 
-TEST(ov_PrimitiveTest, CountsAndOrientation) {
+TEST(Primitive, CountsAndOrientation) {
     const struct Case {
         const char* name;
         std::function<bool(ov_IndexFaceSet&)> build;
@@ -168,7 +168,7 @@ TEST(ov_PrimitiveTest, CountsAndOrientation) {
     }
 }
 
-TEST(ov_PrimitiveTest, ConeAndDiskDetails) {
+TEST(Primitive, ConeAndDiskDetails) {
     ov_IndexFaceSet cone;
     ASSERT_TRUE(cone.makeCone(4, 1, 2));
     EXPECT_EQ(cone.getFaceData(0), (std::vector<int>{0, 2, 3}));
@@ -183,7 +183,7 @@ TEST(ov_PrimitiveTest, ConeAndDiskDetails) {
     for (int f = 0; f < 4; ++f) expectVec(disk.getFaceNormal(f), 0, 0, 1);
 }
 
-TEST(ov_PrimitiveTest, BadDivisionsAreRefused) {
+TEST(Primitive, BadDivisionsAreRefused) {
     ov_IndexFaceSet s;
     ASSERT_TRUE(s.makeCone(4, 1, 2));
     EXPECT_FALSE(s.makeCircle(0, 1));
@@ -196,7 +196,7 @@ TEST(ov_PrimitiveTest, BadDivisionsAreRefused) {
     EXPECT_EQ(s.getPosSize(), 6);
 }
 
-TEST(ov_PrimitiveTest, ParameterSettersMoveInPlace) {
+TEST(Primitive, ParameterSettersMoveInPlace) {
     ov_IndexFaceSet sphere;
     ASSERT_TRUE(sphere.makeSphere(2, 1.0));
     ASSERT_TRUE(sphere.setSphereRadius(3.0));
@@ -255,7 +255,7 @@ TEST(ov_PrimitiveTest, ParameterSettersMoveInPlace) {
     expectOutward(cone, ov_Vector(0, 0, -0.2));
 }
 
-TEST(ov_PrimitiveTest, SettersOnAnEmptySetDoNothing) {
+TEST(Primitive, SettersOnAnEmptySetDoNothing) {
     ov_IndexFaceSet s;
     EXPECT_FALSE(s.setCircleRadius(1));
     EXPECT_FALSE(s.setSphereRadius(1));

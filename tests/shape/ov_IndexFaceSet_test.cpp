@@ -48,7 +48,7 @@ void makeGrid(int n, std::vector<ov_Vector>& v, Faces& f) {
     }
 }
 
-TEST(ov_IndexFaceSetTest, NewSetIsEmpty) {
+TEST(IndexFaceSet, NewSetIsEmpty) {
     ov_IndexFaceSet s;
     EXPECT_EQ(s.getObjectType(), OV_INDEX_FACE_SET);
     EXPECT_EQ(s.getPosSize(), 0);
@@ -66,7 +66,7 @@ TEST(ov_IndexFaceSetTest, NewSetIsEmpty) {
     EXPECT_FALSE(s.hasVertexNormals());
 }
 
-TEST(ov_IndexFaceSetTest, UnitSquareEdgePairs) {
+TEST(IndexFaceSet, UnitSquareEdgePairs) {
     ov_IndexFaceSet s;
     std::vector<ov_Vector> v = unitSquare();
     Faces f = {{1, 2, 3}, {1, 3, 4}};
@@ -84,7 +84,7 @@ TEST(ov_IndexFaceSetTest, UnitSquareEdgePairs) {
     expectVec(s.getVertexNormal(4), 0, 0, 0);
 }
 
-TEST(ov_IndexFaceSetTest, EdgeOrderFollowsFirstAppearanceWithinSmallerIndex) {
+TEST(IndexFaceSet, EdgeOrderFollowsFirstAppearanceWithinSmallerIndex) {
     ov_IndexFaceSet s;
     std::vector<ov_Vector> v = {ov_Vector(0, 0, 0), ov_Vector(1, 0, 0), ov_Vector(1, 1, 0),
                                 ov_Vector(0, 1, 0), ov_Vector(2, 0, 0)};
@@ -94,7 +94,7 @@ TEST(ov_IndexFaceSetTest, EdgeOrderFollowsFirstAppearanceWithinSmallerIndex) {
     EXPECT_EQ(s.getEdgeIndices(), (std::vector<int32_t>{0, 3, 0, 1, 0, 2, 1, 2, 1, 4, 2, 3, 2, 4}));
 }
 
-TEST(ov_IndexFaceSetTest, RefusedInputKeepsPreviousGeometry) {
+TEST(IndexFaceSet, RefusedInputKeepsPreviousGeometry) {
     std::vector<ov_Vector> square = unitSquare();
     Faces good = {{1, 2, 3}, {1, 3, 4}};
     std::vector<ov_Vector> two = {ov_Vector(0, 0, 0), ov_Vector(1, 0, 0)};
@@ -133,7 +133,7 @@ TEST(ov_IndexFaceSetTest, RefusedInputKeepsPreviousGeometry) {
     EXPECT_EQ(s.getFaceSize(), 2);
 }
 
-TEST(ov_IndexFaceSetTest, FlatBuilderChecksIndicesAndLeavesNormalsForLater) {
+TEST(IndexFaceSet, FlatBuilderChecksIndicesAndLeavesNormalsForLater) {
     std::vector<ov_Vector> square = unitSquare();
     ov_IndexFaceSet s;
     const int quad[] = {1, 2, 3, 4};
@@ -161,7 +161,7 @@ TEST(ov_IndexFaceSetTest, FlatBuilderChecksIndicesAndLeavesNormalsForLater) {
     expectVec(s.getVertexNormal(2), 0, 0, 1);
 }
 
-TEST(ov_IndexFaceSetTest, QuadNormalSurvivesAConcaveCorner) {
+TEST(IndexFaceSet, QuadNormalSurvivesAConcaveCorner) {
     // A dart: the reflex corner's cross product points the other way and is
     // turned before the sum.
     std::vector<ov_Vector> v = {ov_Vector(0, 0, 0), ov_Vector(2, 0, 0), ov_Vector(1, 0.3, 0),
@@ -172,7 +172,7 @@ TEST(ov_IndexFaceSetTest, QuadNormalSurvivesAConcaveCorner) {
     expectVec(s.getFaceNormal(0), 0, 0, 1);
 }
 
-TEST(ov_IndexFaceSetTest, MaterialIDs) {
+TEST(IndexFaceSet, MaterialIDs) {
     std::vector<ov_Vector> v = unitSquare();
     Faces f = {{1, 2, 3}, {1, 3, 4}};
     std::vector<int> wrongLength = {2};
@@ -195,7 +195,7 @@ TEST(ov_IndexFaceSetTest, MaterialIDs) {
     EXPECT_EQ(s.getElemMaterialID(0), -1);
 }
 
-TEST(ov_IndexFaceSetTest, NormalAccessorsRangeChecked) {
+TEST(IndexFaceSet, NormalAccessorsRangeChecked) {
     std::vector<ov_Vector> v = unitSquare();
     Faces f = {{1, 2, 3}, {1, 3, 4}};
     ov_IndexFaceSet s;
@@ -315,7 +315,7 @@ TEST_F(IncrementalNormals, SecondMoveIsRepairedToo) {
     expectOnlyNeighbourhoodChanged();
 }
 
-TEST(ov_IndexFaceSetTest, MovedBeforeFirstVertexNormalsUsesRepairedFaces) {
+TEST(IndexFaceSet, MovedBeforeFirstVertexNormalsUsesRepairedFaces) {
     std::vector<ov_Vector> v = unitSquare();
     ov_IndexFaceSet s;
     const int tris[] = {0, 1, 2, 0, 2, 3};
@@ -335,7 +335,7 @@ TEST(ov_IndexFaceSetTest, MovedBeforeFirstVertexNormalsUsesRepairedFaces) {
     }
 }
 
-TEST(ov_IndexFaceSetTest, RebuildForgetsMovesOfTheOldGeometry) {
+TEST(IndexFaceSet, RebuildForgetsMovesOfTheOldGeometry) {
     std::vector<ov_Vector> big, small = unitSquare();
     Faces bigFaces, smallFaces = {{1, 2, 3}, {1, 3, 4}};
     makeGrid(10, big, bigFaces);
@@ -348,7 +348,7 @@ TEST(ov_IndexFaceSetTest, RebuildForgetsMovesOfTheOldGeometry) {
     expectVec(s.getVertexNormal(2), 0, 0, 1);
 }
 
-TEST(ov_IndexFaceSetTest, PrintWritesOneLinePerVertex) {
+TEST(IndexFaceSet, PrintWritesOneLinePerVertex) {
     std::vector<ov_Vector> v = {ov_Vector(0, 0, 0), ov_Vector(1.5, 0, 0), ov_Vector(0, -2, 0.25)};
     std::vector<std::vector<int>> f = {{1, 2, 3}};
     ov_IndexFaceSet s;
@@ -372,7 +372,7 @@ TEST(ov_IndexFaceSetTest, PrintWritesOneLinePerVertex) {
     std::remove(path.c_str());
 }
 
-TEST(ov_IndexFaceSetTest, ClonesShareAndOutliveTheirSource) {
+TEST(IndexFaceSet, ClonesShareAndOutliveTheirSource) {
     std::vector<ov_Vector> v = unitSquare();
     Faces f = {{1, 2, 3}, {1, 3, 4}};
     auto src = std::make_unique<ov_IndexFaceSet>();
@@ -400,7 +400,7 @@ TEST(ov_IndexFaceSetTest, ClonesShareAndOutliveTheirSource) {
     EXPECT_TRUE(a.getClones().empty());
 }
 
-TEST(ov_IndexFaceSetTest, DestroyedOrRecloneSetsLeaveTheirSourceList) {
+TEST(IndexFaceSet, DestroyedOrRecloneSetsLeaveTheirSourceList) {
     std::vector<ov_Vector> v = unitSquare();
     Faces f = {{1, 2, 3}, {1, 3, 4}};
     ov_IndexFaceSet first, second;

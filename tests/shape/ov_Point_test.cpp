@@ -12,7 +12,7 @@ ov_Vector P(double x) {
     return ov_Vector(x, 2 * x, 3 * x);
 }
 
-TEST(ov_PointTest, FreedIdentifiersAreReusedLastFreedFirst) {
+TEST(Point, FreedIdentifiersAreReusedLastFreedFirst) {
     ov_Point pts;
     EXPECT_EQ(pts.getObjectType(), OV_POINT);
     EXPECT_EQ(pts.pushVertex(P(0)), 0);
@@ -32,7 +32,7 @@ TEST(ov_PointTest, FreedIdentifiersAreReusedLastFreedFirst) {
     EXPECT_EQ(pts.pushVertex(P(3)), 3);
 }
 
-TEST(ov_PointTest, RemovedPointsAnswerNeutrally) {
+TEST(Point, RemovedPointsAnswerNeutrally) {
     ov_Point pts;
     for (int i = 0; i < 3; ++i) pts.pushVertex(P(i));
     pts.setColorID(1, 4);
@@ -47,7 +47,7 @@ TEST(ov_PointTest, RemovedPointsAnswerNeutrally) {
     EXPECT_FLOAT_EQ(pts.getVertex(2)->y, 10.0f);
 }
 
-TEST(ov_PointTest, HiddenAndColouredCountsStayExact) {
+TEST(Point, HiddenAndColouredCountsStayExact) {
     ov_Point pts;
     for (int i = 0; i < 3; ++i) pts.pushVertex(P(i));
     EXPECT_TRUE(pts.isAllDrawn());
@@ -81,7 +81,7 @@ TEST(ov_PointTest, HiddenAndColouredCountsStayExact) {
     EXPECT_TRUE(pts.isAllDrawn());
 }
 
-TEST(ov_PointTest, SetVertexForms) {
+TEST(Point, SetVertexForms) {
     std::vector<ov_Vector> list = {P(1), P(2), P(3)};
     ov_Point pts(&list);
     EXPECT_EQ(pts.getSize(), 3);
@@ -103,7 +103,7 @@ TEST(ov_PointTest, SetVertexForms) {
     EXPECT_EQ(pts.pushVertex(P(1)), 0);
 }
 
-TEST(ov_PointTest, ArrayDensityFollowsHoles) {
+TEST(Point, ArrayDensityFollowsHoles) {
     ov_Point pts;
     for (int i = 0; i < 5; ++i) pts.pushVertex(P(i));
     const ov_Array<ov_FVector>& arr = pts.getVertexArray();
@@ -118,7 +118,7 @@ TEST(ov_PointTest, ArrayDensityFollowsHoles) {
     EXPECT_FLOAT_EQ(arr.getData()[1].x, 1.0f);
 }
 
-TEST(ov_PointTest, AllClearEmptiesPaletteOnlyOnRequest) {
+TEST(Point, AllClearEmptiesPaletteOnlyOnRequest) {
     ov_Point pts;
     pts.pushVertex(P(1));
     pts.pushPalette(ov_Material());
@@ -131,7 +131,7 @@ TEST(ov_PointTest, AllClearEmptiesPaletteOnlyOnRequest) {
     EXPECT_EQ(pts.getPaletteSize(), 0);
 }
 
-TEST(ov_LightTest, DefaultsAndSetterBounds) {
+TEST(Light, DefaultsAndSetterBounds) {
     ov_Light light(LIGHT_SPOT);
     EXPECT_EQ(light.getObjectType(), OV_LIGHT);
     EXPECT_EQ(light.getLightType(), LIGHT_SPOT);
