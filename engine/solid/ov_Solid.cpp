@@ -1,1 +1,0 @@
-// The kernel's sources are listed in this folder's CMakeLists.txt.
