@@ -27,6 +27,31 @@ bool sideBlocks(const ov_Vector& a, const ov_Vector& b, const ov_Vector& d1, con
            segmentsCross(a, b, d1, d2, false);
 }
 
+// Squared distance between the point (px, py) and the segment a-b.
+double pointSegment2(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = ax + t * dx - px, ey = ay + t * dy - py;
+    return ex * ex + ey * ey;
+}
+
+double orient(double ax, double ay, double bx, double by, double cx, double cy) {
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+// Squared distance between the segments a-b and c-d of the plane.
+double segmentSegment2(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                       double dy) {
+    const double o1 = orient(ax, ay, bx, by, cx, cy), o2 = orient(ax, ay, bx, by, dx, dy);
+    const double o3 = orient(cx, cy, dx, dy, ax, ay), o4 = orient(cx, cy, dx, dy, bx, by);
+    if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
+        return 0.0;
+    return std::min({pointSegment2(cx, cy, ax, ay, bx, by), pointSegment2(dx, dy, ax, ay, bx, by),
+                     pointSegment2(ax, ay, cx, cy, dx, dy), pointSegment2(bx, by, cx, cy, dx, dy)});
+}
+
 // Uniform grid of the sides of the shrinking cycle. Each side is entered in
 // every cell within its reach; removed sides are dropped lazily by version.
 class SideGrid {
@@ -104,12 +129,18 @@ class SideGrid {
                     continue;
                 }
                 ++i;
-                if (stamp[static_cast<size_t>(e.side)] == query) continue;
-                stamp[static_cast<size_t>(e.side)] = query;
-                const ov_Vector& a = points[static_cast<size_t>(e.side)];
-                const ov_Vector& b =
-                    points[static_cast<size_t>(nextOf[static_cast<size_t>(e.side)])];
-                if (sideBlocks(a, b, d1, d2)) {
+                const size_t a = static_cast<size_t>(e.side);
+                if (stamp[a] == query) continue;
+                stamp[a] = query;
+                const size_t b = static_cast<size_t>(nextOf[a]);
+                // Sides farther apart (in projection) than both reaches
+                // together cannot be seen by the side tests.
+                const double both = r + reach(e.side, static_cast<int>(b));
+                if (segmentSegment2(u[a], v[a], u[b], v[b], u[static_cast<size_t>(p)],
+                                    v[static_cast<size_t>(p)], u[static_cast<size_t>(q)],
+                                    v[static_cast<size_t>(q)]) > both * both)
+                    continue;
+                if (sideBlocks(points[a], points[b], d1, d2)) {
                     hit = true;
                     return;
                 }
