@@ -22,6 +22,7 @@ class ov_DrawList {
             if (count[i]++ == 0) first[i] = static_cast<long>(entries.size());
         }
         entries.push_back(element);
+        storeIndex.push_back(index);
     }
 
     // Removes the first entry of element; false when it has none.
@@ -64,28 +65,34 @@ class ov_DrawList {
 
     void clear() {
         entries.clear();
+        storeIndex.clear();
         count.clear();
         first.clear();
         holes = 0;
     }
 
   private:
+    // Works from the kept store indices, never from the elements: the
+    // database may have destroyed them behind the list's back.
     void compact() {
         size_t out = 0;
         for (size_t in = 0; in < entries.size(); ++in) {
-            T* element = entries[in];
-            if (!element) continue;
-            const int index = element->getStoreIndex();
+            if (!entries[in]) continue;
+            const int index = storeIndex[in];
             if (index >= 0 && first[static_cast<size_t>(index)] == static_cast<long>(in))
                 first[static_cast<size_t>(index)] = static_cast<long>(out);
-            entries[out++] = element;
+            entries[out] = entries[in];
+            storeIndex[out] = index;
+            ++out;
         }
         entries.resize(out);
+        storeIndex.resize(out);
         holes = 0;
     }
 
     std::vector<T*> entries;
-    std::vector<int> count;   // entries per store index
-    std::vector<long> first;  // position of the first entry per store index
+    std::vector<int> storeIndex;  // of each entry, taken when it was appended
+    std::vector<int> count;       // entries per store index
+    std::vector<long> first;      // position of the first entry per store index
     size_t holes = 0;
 };

@@ -99,6 +99,20 @@ TEST(DrawCache, AnElementListedTwiceLosesItsFirstEntryFirst) {
     EXPECT_EQ(ids(cache.getLoopList()), (std::vector<int>{1, 3, 4}));
 }
 
+TEST(DrawCache, SqueezingTheListNeverTouchesTheElements) {
+    // Emptying the database directly destroys the elements the lists still
+    // name; squeezing out the holes must not read them (sanitizer build).
+    ov_DataBase db;
+    ov_DrawCache cache(&db);
+    for (int i = 0; i < 3; ++i) cache.createVertex(ov_Vector());
+    cache.eraseVertex(db.getVData(2));
+    db.AllClear();
+    EXPECT_EQ(cache.getVertexList().size(), 2u);
+    cache.clearDrawCache();
+    EXPECT_TRUE(cache.getVertexList().empty());
+    EXPECT_TRUE(cache.isVertexListValid());
+}
+
 TEST(DrawCache, ListValidity) {
     ov_DataBase db;
     ov_DrawCache cache(&db);
