@@ -1,14 +1,39 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "math/ov_Geometry.h"
 #include "solid/ov_DrawCache.h"
 #include "solid/ov_EarClip.h"
+
+// Counts the allocations of this program, to show that building elements
+// costs one allocation per block of them, not one per element.
+static std::atomic<long> allocationCount{0};
+
+// The replacements pair malloc with free, which the compiler cannot see
+// through once they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    ++allocationCount;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -17,17 +42,21 @@ namespace {
 template <class Make>
 void runCreate(benchmark::State& state, Make make) {
     const int n = static_cast<int>(state.range(0));
+    long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<ov_DataBase>();
         ov_DrawCache cache(db.get());
+        const long before = allocationCount.load();
         state.ResumeTiming();
         for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(make(cache, i));
         state.PauseTiming();
+        allocations = allocationCount.load() - before;
         db.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
+    state.counters["allocations"] = static_cast<double>(allocations);
 }
 
 void BM_CreateVertices(benchmark::State& state) {
@@ -49,11 +78,13 @@ BENCHMARK(BM_CreateLoops)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // --- Deleting every element one by one ------------------------------------
 
-// Creates n of a kind (untimed), then erases them all in random order; the
-// time per erase should not grow with n.
+// Creates n of a kind (untimed), then erases them all, in creation order
+// (second argument 0) or in random order (1); the work per erase does not
+// grow with n (in random order the growing working set costs cache misses).
 template <class T, class Make, class Erase>
 void runErase(benchmark::State& state, Make make, Erase erase) {
     const int n = static_cast<int>(state.range(0));
+    const bool shuffled = state.range(1) != 0;
     std::mt19937 rng(1);
     for (auto _ : state) {
         state.PauseTiming();
@@ -62,7 +93,7 @@ void runErase(benchmark::State& state, Make make, Erase erase) {
         std::vector<T*> elements;
         elements.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) elements.push_back(make(cache));
-        std::shuffle(elements.begin(), elements.end(), rng);
+        if (shuffled) std::shuffle(elements.begin(), elements.end(), rng);
         state.ResumeTiming();
         for (T* e : elements) benchmark::DoNotOptimize(erase(cache, e));
         state.PauseTiming();
@@ -93,17 +124,23 @@ void BM_EraseLoops(benchmark::State& state) {
         [](ov_DrawCache& c, ov_Loop* l) { return c.eraseLoop(l); });
 }
 BENCHMARK(BM_EraseVertices)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EraseHalves)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EraseEdges)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EraseLoops)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EraseHalves)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EraseEdges)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EraseLoops)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The reference: a plain list from which each erase removes the first entry
 // by a linear search (quadratic overall, so only the small sizes).
 void BM_EraseEdgesPlainList(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    const bool shuffled = state.range(1) != 0;
     std::mt19937 rng(1);
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,7 +148,7 @@ void BM_EraseEdgesPlainList(benchmark::State& state) {
         std::vector<ov_Edge*> list, order;
         for (int i = 0; i < n; ++i) list.push_back(db->GetNewEdge());
         order = list;
-        std::shuffle(order.begin(), order.end(), rng);
+        if (shuffled) std::shuffle(order.begin(), order.end(), rng);
         state.ResumeTiming();
         for (ov_Edge* e : order) {
             list.erase(std::find(list.begin(), list.end(), e));
@@ -124,8 +161,7 @@ void BM_EraseEdgesPlainList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_EraseEdgesPlainList)
-    ->RangeMultiplier(10)
-    ->Range(1000, 100000)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // --- Tessellating large loops ---------------------------------------------
