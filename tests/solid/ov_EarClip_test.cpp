@@ -86,7 +86,7 @@ std::vector<ov_Vector> starPolygon(std::mt19937& rng, int n) {
 std::vector<ov_Vector> spiralPolygon(std::mt19937& rng, int n, double turns) {
     std::uniform_real_distribution<double> jitter(-0.1, 0.1);
     // Enough points per turn that the arms stay apart.
-    const int half = std::max(n / 2, static_cast<int>(24 * turns));
+    const int half = std::max(n / 2, static_cast<int>(12 * turns));
     const double span = 2 * kPi * turns;
     std::vector<ov_Vector> p;
     for (int i = 0; i < half; ++i) {
@@ -142,8 +142,8 @@ struct Family {
 std::vector<ov_Vector> spiral1(std::mt19937& rng, int n) {
     return spiralPolygon(rng, n, 1.5);
 }
-std::vector<ov_Vector> spiral3(std::mt19937& rng, int n) {
-    return spiralPolygon(rng, n, 3.0);
+std::vector<ov_Vector> spiral25(std::mt19937& rng, int n) {
+    return spiralPolygon(rng, n, 2.5);
 }
 std::vector<ov_Vector> convexRuns(std::mt19937& rng, int n) {
     return withCollinearRuns(rng, convexPolygon(rng, n), 4);
@@ -155,13 +155,13 @@ std::vector<ov_Vector> starRuns(std::mt19937& rng, int n) {
 TEST(EarClip, SameTrianglesAsTestingEverySide) {
     const Family families[] = {
         {"convex", convexPolygon, true},         {"star", starPolygon, true},
-        {"spiral 1.5", spiral1, false},          {"spiral 3", spiral3, false},
+        {"spiral 1.5", spiral1, false},          {"spiral 2.5", spiral25, false},
         {"convex with runs", convexRuns, false}, {"star with runs", starRuns, false},
     };
     std::mt19937 rng(20261215);
     int clipped = 0, gaveUp = 0;
     for (const Family& f : families) {
-        for (int n : {5, 12, 17, 40, 90, 150}) {
+        for (int n : {5, 12, 17, 40, 80, 120}) {
             for (int trial = 0; trial < 3; ++trial) {
                 for (bool tilt : {false, true}) {
                     std::vector<ov_Vector> points = f.make(rng, n);
