@@ -216,3 +216,23 @@ TEST_F(ErrorChannel, PutStringFileAppends) {
     ov_PutString("dropped");
     EXPECT_EQ(readFile(path), "line one\nline 2\n");
 }
+
+TEST_F(ErrorChannel, QueuedRecordsCanBeTakenInOrderWithoutWriting) {
+    ov_SetErrorOutput(4);  // queues; stderr only when emitted
+    CaptureStderr();
+    ov_ReportError("ov_STLParser", "readFile", 2, "Format Error.");
+    ov_ReportMessage("a message");
+    ov_ErrorRecord r;
+    ASSERT_TRUE(ov_TakeQueuedError(r));
+    EXPECT_EQ(r.className, "ov_STLParser");
+    EXPECT_EQ(r.functionName, "readFile");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.message, "Format Error.");
+    EXPECT_TRUE(r.full);
+    ASSERT_TRUE(ov_TakeQueuedError(r));
+    EXPECT_EQ(r.message, "a message");
+    EXPECT_FALSE(r.full);
+    EXPECT_FALSE(ov_TakeQueuedError(r));
+    EXPECT_EQ(r.message, "a message");  // untouched when nothing is queued
+    EXPECT_EQ(GetCapturedStderr(), "");
+}
