@@ -82,11 +82,13 @@ class ov_GraphicsEngine {
     static int getContextGeneration();
 
   private:
+    // Eye argument of a mono frame.
+    static constexpr int kMonoEye = -1;
+
     // Loads viewport, projection and model-view matrix: the display link's
-    // projection, or the default one without a display link.
-    void loadProjection();
-    // The same with the display link's projection for one eye.
-    void loadStereoProjection(int eye);
+    // projection (mono, or the stereo projection of eye 0 or 1), or the
+    // default one without a display link.
+    void loadProjection(int eye = kMonoEye);
     void applyProjection(const ov_ProjectBase* projection);
     // Clear colour, blending and fog for a frame; with reloadProjection a
     // changed display link or projection also reloads the projection.
@@ -98,8 +100,11 @@ class ov_GraphicsEngine {
     void applyCamera(const ov_Model* camera);
     // The model's placement, ancestors first.
     void applyModelTransform(const ov_Model* model);
-    void drawModels(bool pickMode);
-    void drawModelsStereo(bool pickMode);
+    // One frame for eye (kMonoEye, 0 or 1) into the current draw buffer.
+    void drawFrame(int eye, bool pickMode);
+    // The model list, then the overlays; in a stereo frame without the
+    // stereo overlay mode the overlays use the mono projection and camera.
+    void drawModels(bool pickMode, int eye = kMonoEye);
     void drawModel(ov_Model* model, bool lighting, bool pickMode);
     void drawShape(ov_Model* model, bool lighting, bool pickMode);
     // Texture shapes (object types 25 to 28): the texture drawer plugs in here.

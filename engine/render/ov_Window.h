@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "base/ov_BaseObject.h"
 #include "image/ov_Image.h"
 #include "render/ov_GraphicsEngine.h"
-#include "base/ov_BaseObject.h"
 
 // Special keys accepted by ov_Window::isSpecialKeyDown.
 enum ov_KeyIndex {
