@@ -111,6 +111,18 @@ class ov_ClientArrays {
     unsigned enabled;
 };
 
+// Some software renderers keep flat shading from the last immediate-mode
+// batch drawn flat for array draws, until the next immediate batch. A
+// zero-area triangle (no fragments) ends that batch state; call it before an
+// array draw.
+inline void ov_EndImmediateBatch() {
+    glBegin(GL_TRIANGLES);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glEnd();
+}
+
 // Pick drawing of count elements: for each element i that keep(i) accepts,
 // its name is pushed, emit(i) sends its vertices inside one primitive, and
 // the name is popped. Exactly one name per primitive keeps every selection

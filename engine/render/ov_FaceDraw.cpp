@@ -140,14 +140,7 @@ void ov_FaceDraw::drawFaceSet(ov_Model& model, ov_IndexFaceSet& set, bool lighti
         ov_ClientArrays arrays(ov_ClientArrays::VERTEX | ov_ClientArrays::NORMAL);
         glVertexPointer(3, GL_FLOAT, 0, pos.data());
         glNormalPointer(GL_FLOAT, 0, vn.data());
-        // Some software renderers keep flat shading from the last immediate-
-        // mode batch drawn flat for array draws, until the next immediate
-        // batch. A zero-area triangle (no fragments) ends that batch state.
-        glBegin(GL_TRIANGLES);
-        glVertex3f(0.0f, 0.0f, 0.0f);
-        glVertex3f(0.0f, 0.0f, 0.0f);
-        glVertex3f(0.0f, 0.0f, 0.0f);
-        glEnd();
+        ov_EndImmediateBatch();
         glDrawElements(mode, static_cast<GLsizei>(faces) * n, GL_UNSIGNED_INT, idx.data());
         return;
     }

@@ -52,7 +52,9 @@ void ov_GraphicsEngine::initialize(int w, int h) {
     lastProjectionCount = -1;
     lastDisplayID = -1;
     scene = nullptr;
+    textureOn = false;
     setArrayMode(true);
+    textureDraw.setBindCache(true);
 }
 
 void ov_GraphicsEngine::setViewportSize(int w, int h) {
@@ -66,6 +68,7 @@ void ov_GraphicsEngine::setArrayMode(bool flag) {
     pointDraw.setArrayMode(flag);
     lineDraw.setArrayMode(flag);
     faceDraw.setArrayMode(flag);
+    textureDraw.setArrayMode(flag);
 }
 
 void ov_GraphicsEngine::initGLState() {
@@ -297,7 +300,19 @@ void ov_GraphicsEngine::applyModelTransform(const ov_Model* model) {
 // ---------------------------------------------------------------------------
 // Models
 
+void ov_GraphicsEngine::drawTextureShape(ov_Model* model, bool lighting, bool pickMode) {
+    if (!textureOn) {
+        glEnable(GL_TEXTURE_2D);
+        textureOn = true;
+    }
+    textureDraw.drawTextureModel(model, lighting, pickMode);
+}
+
 void ov_GraphicsEngine::drawShape(ov_Model* model, bool lighting, bool pickMode) {
+    if (textureOn) {
+        glDisable(GL_TEXTURE_2D);
+        textureOn = false;
+    }
     const int flags = model->getDrawFlags();
     if (flags == 0) return;
     if (flags & DRAW_FACES) faceDraw.drawFaceModel(model, lighting, flags, pickMode);
@@ -334,6 +349,7 @@ void ov_GraphicsEngine::drawModels(bool pickMode, int eye) {
     if (scene == nullptr) return;
     const bool lighting = setupLights();
     if (pickMode) pickList.clear();
+    textureDraw.resetBinding();
     // Copies: a model hook may change the lists while they are walked.
     const std::vector<ov_Model*> models = scene->getModelList();
     for (ov_Model* m : models) drawModel(m, lighting, pickMode);
@@ -381,7 +397,7 @@ void ov_GraphicsEngine::drawStereo(int eye) {
 }
 
 void ov_GraphicsEngine::resetTextures() {
-    // The texture drawer releases its texture objects here first.
+    ov_TextureDraw::releaseAllTextures();
     ++contextGeneration;
 }
 
