@@ -58,7 +58,10 @@ void ov_GraphicsEngine::pick(ov_PickData* pickData, int size, int x, int y) {
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPickMatrix(x, height - y, size, size, view);
+    // Window row y is row height - 1 - y from the bottom, as in the
+    // engine's window/world conversions, so that a pick at the position
+    // worldToWindow gives for a point is centred on that point.
+    gluPickMatrix(x, height - 1 - y, size, size, view);
     if (scene != nullptr) {
         applyProjection(scene->getProjection());
     } else {
