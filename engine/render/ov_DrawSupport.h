@@ -123,6 +123,53 @@ inline void ov_EndImmediateBatch() {
     glEnd();
 }
 
+// Trivial rejection for pick drawing: the clip-plane outcodes of a shape's
+// positions under the current projection and model-view matrices. A polygon
+// whose corners all lie outside one and the same clip plane can give no
+// selection hit, so it need not be sent; on a large shape this spares almost
+// every face of a pick around one pixel. Polygons only: points and lines
+// have a width that the outcodes do not see.
+class ov_PickCulling {
+  public:
+    explicit ov_PickCulling(const std::vector<ov_FVector>& positions) : codes(positions.size()) {
+        GLdouble p[16], v[16], m[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, p);
+        glGetDoublev(GL_MODELVIEW_MATRIX, v);
+        // Column-major: m = p x v.
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) sum += p[k * 4 + r] * v[c * 4 + k];
+                m[c * 4 + r] = sum;
+            }
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const double x = positions[i].x, y = positions[i].y, z = positions[i].z;
+            double clip[4];
+            for (int r = 0; r < 4; ++r)
+                clip[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+            const double w = clip[3];
+            unsigned char code = 0;
+            if (clip[0] < -w) code |= 1;
+            if (clip[0] > w) code |= 2;
+            if (clip[1] < -w) code |= 4;
+            if (clip[1] > w) code |= 8;
+            if (clip[2] < -w) code |= 16;
+            if (clip[2] > w) code |= 32;
+            codes[i] = code;
+        }
+    }
+    // True when the corners (indices into the positions) all lie outside one
+    // clip plane.
+    bool outside(const int32_t* corners, int count) const {
+        unsigned char common = 0x3f;
+        for (int k = 0; k < count; ++k) common &= codes[static_cast<size_t>(corners[k])];
+        return common != 0;
+    }
+
+  private:
+    std::vector<unsigned char> codes;
+};
+
 // Pick drawing of count elements: for each element i that keep(i) accepts,
 // its name is pushed, emit(i) sends its vertices inside one primitive, and
 // the name is popped. Exactly one name per primitive keeps every selection

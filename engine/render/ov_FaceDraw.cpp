@@ -72,11 +72,15 @@ void ov_FaceDraw::drawFaceSet(ov_Model& model, ov_IndexFaceSet& set, bool lighti
     const std::vector<ov_FVector>& pos = set.getPositions();
 
     if (coloring == DRAW_COLORING_PICK) {
-        ov_DrawPickElements(faces, GL_POLYGON, ov_FacePickName, [&](int f) {
-            for (int k = 0; k < n; ++k) {
-                glVertex3fv(&pos[static_cast<size_t>(idx[static_cast<size_t>(f) * n + k])].x);
-            }
-        });
+        const ov_PickCulling culling(pos);
+        ov_DrawPickElements(
+            faces, GL_POLYGON, ov_FacePickName,
+            [&](int f) {
+                for (int k = 0; k < n; ++k) {
+                    glVertex3fv(&pos[static_cast<size_t>(idx[static_cast<size_t>(f) * n + k])].x);
+                }
+            },
+            [&](int f) { return !culling.outside(&idx[static_cast<size_t>(f) * n], n); });
         return;
     }
 

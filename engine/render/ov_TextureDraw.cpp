@@ -415,11 +415,15 @@ void ov_TextureDraw::drawFaceSet(const ov_IFSTexture& shape, bool pickMode) {
     const std::vector<int32_t>& idx = set.getFaceIndices();
     const std::vector<ov_FVector>& pos = set.getPositions();
     if (pickMode) {
-        ov_DrawPickElements(faces, GL_POLYGON, ov_FacePickName, [&](int f) {
-            for (int c = 0; c < n; ++c) {
-                glVertex3fv(&pos[static_cast<size_t>(idx[static_cast<size_t>(f) * n + c])].x);
-            }
-        });
+        const ov_PickCulling culling(pos);
+        ov_DrawPickElements(
+            faces, GL_POLYGON, ov_FacePickName,
+            [&](int f) {
+                for (int c = 0; c < n; ++c) {
+                    glVertex3fv(&pos[static_cast<size_t>(idx[static_cast<size_t>(f) * n + c])].x);
+                }
+            },
+            [&](int f) { return !culling.outside(&idx[static_cast<size_t>(f) * n], n); });
         return;
     }
     set.updateVertexNormals();
