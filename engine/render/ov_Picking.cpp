@@ -10,39 +10,33 @@
 #include "render/ov_GraphicsEngine.h"
 #include "render/ov_PickData.h"
 #include "render/ov_PickNames.h"
+#include "render/ov_SelectionRecords.h"
 #include "render/ov_Window.h"
 #include "scene/ov_DisplayLink.h"
 
 namespace {
-
 // Depths are stored as unsigned integers spanning 0..1.
 constexpr double kDepthScale = 4294967295.0;
+}  // namespace
 
-// Walks the selection records of buffer (words long). hits < 0 means the
-// buffer overflowed: then the complete records it holds are read and a
-// partial last one is dropped. A record that does not carry exactly the
-// model index and one element name, or whose model index is unknown, is
-// skipped; nothing is read past the buffer.
-void decodeSelection(const GLuint* buffer, size_t words, GLint hits,
-                     const std::vector<ov_Model*>& pickList, ov_PickData& out) {
+void ov_DecodeSelection(const unsigned int* buffer, size_t words, int hits,
+                        const std::vector<ov_Model*>& pickList, ov_PickData& out) {
     size_t at = 0;
     const bool overflow = hits < 0;
-    for (GLint record = 0; overflow || record < hits; ++record) {
+    for (int record = 0; overflow || record < hits; ++record) {
         if (words - at < 3) break;
         const size_t names = buffer[at];
         if (names > words - at - 3) break;  // incomplete record
-        const GLuint* r = buffer + at;
+        const unsigned int* r = buffer + at;
         at += 3 + names;
         if (names != 2) continue;
         const size_t model = r[3];
         if (model >= pickList.size()) continue;
-        const GLuint element = r[4];
+        const unsigned int element = r[4];
         out.push(pickList[model], ov_PickNameID(element), ov_PickNameKind(element),
                  r[1] / kDepthScale, r[2] / kDepthScale);
     }
 }
-
-}  // namespace
 
 void ov_GraphicsEngine::pick(ov_PickData* pickData, int size, int x, int y) {
     if (pickData == nullptr) return;
@@ -78,7 +72,7 @@ void ov_GraphicsEngine::pick(ov_PickData* pickData, int size, int x, int y) {
     const GLint hits = glRenderMode(GL_RENDER);
 
     pickData->clear();
-    decodeSelection(selectBuffer, kSelectBufferWords, hits, pickList, *pickData);
+    ov_DecodeSelection(selectBuffer, kSelectBufferWords, hits, pickList, *pickData);
     loadProjection();
 }
 
