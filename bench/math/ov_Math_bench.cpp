@@ -2,8 +2,8 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <random>
@@ -51,8 +51,10 @@ BENCHMARK(BM_MatrixGeneralInverse);
 // The vector index against a std::map with the same tolerant ordering (the
 // obvious alternative a reader could use), and on tolerance chains against
 // the same index on separated input. Both contenders run in every iteration,
-// in alternating order, so that load from other processes hits both alike;
-// the reported time is ours, the counters give both and their ratio.
+// in alternating order, so that load from other processes hits both alike,
+// and each is timed in CPU time of this thread, which waiting for a core on
+// a shared machine does not inflate. The reported time is ours; the counters
+// give both and their ratio (of the sums, and of the fastest runs).
 
 struct TolerantLess {
     static int component(double a, double b) {
@@ -83,6 +85,12 @@ class TolerantMap {
     std::map<ov_Vector, int, TolerantLess> map;
 };
 
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 size_t heapInUse() {
     struct mallinfo2 mi = mallinfo2();
     return mi.uordblks + mi.hblkhd;
@@ -99,7 +107,7 @@ template <class Index>
 Run runIndex(const std::vector<ov_Vector>& queries) {
     Run r;
     size_t before = heapInUse();
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = threadSeconds();
     {
         Index index;
         long long sum = 0;
@@ -108,7 +116,7 @@ Run runIndex(const std::vector<ov_Vector>& queries) {
         r.size = index.size();
         r.checksum = sum;
     }
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.seconds = threadSeconds() - t0;
     return r;
 }
 
@@ -242,7 +250,7 @@ void BM_HeapBaseSphereCorners_vsMap(benchmark::State& state) {
 BENCHMARK(BM_HeapBaseSphereCorners_vsMap)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->MinTime(3.0);
+    ->Iterations(8);
 
 // n distinct vectors in groups of 8 whose members step by `step` in the
 // chained components (x alone, or all three); the other components are
