@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 // The index must answer exactly as a binary search over a sorted array of
 // the stored vectors (mid = lo + (hi - lo) / 2) would. The tolerant ordering
@@ -15,8 +16,9 @@
 // most kBlockMax entries with a small array of block start positions. A table
 // from positions (in cells of 64) to blocks finds the block of a probed
 // position in a step or two; once the probed range lies in one block the
-// search runs on that block's entries directly. An insertion moves at most
-// one block's entries and bumps the start positions of the blocks after it.
+// search runs on that block's entries directly. An insertion moves the
+// shorter side of one block's entries and bumps the start positions of the
+// blocks after it.
 
 namespace {
 // 32 KB of entries: an insertion moves half of that on average, in cache.
@@ -29,6 +31,69 @@ constexpr int kRebuildEvery = 256;
 struct Entry {
     double x, y, z;
     int id;
+};
+
+// A run of sorted entries in the middle of a buffer, with room on both
+// sides, so that an insertion moves the entries on its shorter side.
+class Block {
+  public:
+    int size() const { return count; }
+    const Entry* data() const { return buf.data() + head; }
+    const Entry& operator[](int i) const { return buf[static_cast<size_t>(head + i)]; }
+
+    // Inserts e before the entry at off (0 <= off <= size < kBlockMax).
+    void insert(int off, const Entry& e) {
+        int capacity = static_cast<int>(buf.size());
+        if (count == capacity) {
+            recenter(std::min(std::max(2 * capacity, 8), kBlockMax));
+            capacity = static_cast<int>(buf.size());
+        }
+        bool left = off < count - off;
+        // Recentring costs one pass over the block and buys room for many
+        // cheap insertions on that side.
+        if (left ? head == 0 : head + count == capacity) recenter(capacity);
+        Entry* d = buf.data();
+        if (left && head > 0) {
+            std::memmove(d + head - 1, d + head, sizeof(Entry) * off);
+            --head;
+        } else {
+            std::memmove(d + head + off + 1, d + head + off, sizeof(Entry) * (count - off));
+        }
+        d[head + off] = e;
+        ++count;
+    }
+
+    // Moves the entries from position from on into a new block.
+    Block splitOff(int from) {
+        Block upper;
+        int n = count - from;
+        if (n > 0) {
+            upper.buf.resize(kBlockMax);
+            upper.head = (kBlockMax - n) / 2;
+            std::memcpy(upper.buf.data() + upper.head, data() + from, sizeof(Entry) * n);
+            upper.count = n;
+        }
+        count = from;
+        return upper;
+    }
+
+  private:
+    // Places the entries in the middle of a buffer of the given capacity.
+    void recenter(int capacity) {
+        int newHead = (capacity - count) / 2;
+        if (capacity != static_cast<int>(buf.size())) {
+            std::vector<Entry> wider(static_cast<size_t>(capacity));
+            if (count > 0) std::memcpy(wider.data() + newHead, data(), sizeof(Entry) * count);
+            buf.swap(wider);
+        } else {
+            std::memmove(buf.data() + newHead, data(), sizeof(Entry) * count);
+        }
+        head = newHead;
+    }
+
+    std::vector<Entry> buf;  // all of it is capacity
+    int head = 0;            // first entry in buf
+    int count = 0;
 };
 
 // The vector ordering (ov_CompareVectors), inlined for the search loop;
@@ -68,7 +133,7 @@ struct ov_HeapBase<ov_Vector>::Impl {
     // Non-empty blocks in order; start[b] is the position of the first entry
     // of block b and start[blocks.size()] the number of entries. Every block
     // but the last holds at least kBlockMax / 2 entries.
-    std::vector<std::vector<Entry>> blocks;
+    std::vector<Block> blocks;
     std::vector<int> start{0};
     // cells[k]: the block that held position k << kCellShift when the table
     // was last rebuilt, at most kRebuildEvery insertions ago.
@@ -119,15 +184,10 @@ struct ov_HeapBase<ov_Vector>::Impl {
         int off = p - start[b];
         if (static_cast<int>(blocks[b].size()) == kBlockMax) {
             int nb = static_cast<int>(blocks.size());
-            std::vector<Entry> upper;
-            upper.reserve(kBlockMax);
             // Appending at the very end starts a new block and leaves this
             // one full, so that ascending input fills its blocks.
             bool append = b == nb - 1 && off == kBlockMax;
-            if (!append) {
-                upper.assign(blocks[b].begin() + kBlockMax / 2, blocks[b].end());
-                blocks[b].resize(kBlockMax / 2);
-            }
+            Block upper = blocks[b].splitOff(append ? kBlockMax : kBlockMax / 2);
             int lowerSize = static_cast<int>(blocks[b].size());
             blocks.insert(blocks.begin() + b + 1, std::move(upper));
             start.insert(start.begin() + b + 1, start[b] + lowerSize);
@@ -137,8 +197,7 @@ struct ov_HeapBase<ov_Vector>::Impl {
                 off -= lowerSize;
             }
         }
-        std::vector<Entry>& block = blocks[b];
-        block.insert(block.begin() + off, Entry{v.x, v.y, v.z, id});
+        blocks[b].insert(off, Entry{v.x, v.y, v.z, id});
         for (size_t i = b + 1; i < start.size(); ++i) ++start[i];
         if (++insertsSinceRebuild == kRebuildEvery) rebuildCells();
         return id;
@@ -235,10 +294,10 @@ void ov_HeapBase<ov_Vector>::getSorted(std::vector<ov_Vector>& vectors,
     ids.clear();
     vectors.reserve(impl->count());
     ids.reserve(impl->count());
-    for (const std::vector<Entry>& block : impl->blocks) {
-        for (const Entry& e : block) {
-            vectors.emplace_back(e.x, e.y, e.z);
-            ids.push_back(e.id);
+    for (const Block& block : impl->blocks) {
+        for (int i = 0; i < block.size(); ++i) {
+            vectors.emplace_back(block[i].x, block[i].y, block[i].z);
+            ids.push_back(block[i].id);
         }
     }
 }
