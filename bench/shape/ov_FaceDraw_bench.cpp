@@ -2,7 +2,7 @@
 // arrays (one glDrawElements) against immediate mode. Needs an X display with
 // GLX (for example Xvfb); without one the benchmarks are skipped.
 //
-// Both modes are drawn once untimed first (the first frame of a mode carries
+// Both modes are drawn once untimed first (the first frame of a mode may carry
 // one-time driver work), each timed frame ends with glFinish, and the two
 // modes alternate frame by frame inside one benchmark, so that load from other
 // processes hits both alike. The frame is read back after each untimed frame

@@ -21,7 +21,7 @@
 // blocks after it.
 
 namespace {
-// 32 KB of entries: an insertion moves half of that on average, in cache.
+// 32 KB of entries: an insertion moves a quarter of that on average, in cache.
 constexpr int kBlockMax = 1024;
 // Granularity of the position-to-block table, and how many insertions it may
 // lag behind (far fewer than the kBlockMax / 2 entries of a block).
