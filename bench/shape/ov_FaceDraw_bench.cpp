@@ -1,12 +1,20 @@
-// Frames per second of a 10^6-triangle face set drawn smooth-shaded, with
-// vertex arrays (one glDrawElements) against immediate mode. Needs an X
-// display with GLX (for example Xvfb); without one the benchmarks are skipped.
+// Frame time of a 10^6-triangle face set drawn smooth-shaded, with vertex
+// arrays (one glDrawElements) against immediate mode. Needs an X display with
+// GLX (for example Xvfb); without one the benchmarks are skipped.
+//
+// Both modes are drawn once untimed first (the first frame of a mode may carry
+// one-time driver work), each timed frame ends with glFinish, and the two
+// modes alternate frame by frame inside one benchmark, so that load from other
+// processes hits both alike. The frame is read back after each untimed frame
+// to check that both modes draw the same picture.
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
 #include <FL/Fl_Window.H>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -93,33 +101,93 @@ Scene* scene() {
     return ok ? &s : nullptr;
 }
 
-void drawFrames(benchmark::State& state, bool arrays) {
+// One frame, finished: the time from the clear to the end of glFinish.
+double drawFrame(Scene& s, ov_FaceDraw& draw) {
+    auto t0 = std::chrono::steady_clock::now();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw.drawFaceModel(s.model.get(), true, 4, false);
+    glFinish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::vector<unsigned char> readFrame() {
+    std::vector<unsigned char> rgb(256 * 256 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 256, 256, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+// Pixels lit by the mesh, and pixels whose channels differ by more than 2.
+void comparePictures(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+                     int& lit, int& differing) {
+    lit = differing = 0;
+    for (size_t i = 0; i < a.size(); i += 3) {
+        lit += a[i] + a[i + 1] + a[i + 2] > 0;
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(a[i + c] - b[i + c]));
+        differing += d > 2;
+    }
+}
+
+void BM_DrawSmoothArraysVsImmediate(benchmark::State& state) {
     Scene* sp = scene();
     if (sp == nullptr) {
         state.SkipWithError("no X display");
         return;
     }
     Scene& s = *sp;
-    ov_FaceDraw draw;
-    draw.setArrayMode(arrays);
+    ov_FaceDraw arrays, immediate;
+    arrays.setArrayMode(true);
+    immediate.setArrayMode(false);
     s.canvas->make_current();
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        draw.drawFaceModel(s.model.get(), true, 4, false);
-        glFinish();
-    }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles"] = s.mesh->getFaceSize();
-}
 
-void BM_DrawSmoothArrays(benchmark::State& state) {
-    drawFrames(state, true);
+    double arraysFirst = drawFrame(s, arrays);
+    std::vector<unsigned char> arraysPicture = readFrame();
+    double immediateFirst = drawFrame(s, immediate);
+    std::vector<unsigned char> immediatePicture = readFrame();
+    int lit = 0, differing = 0;
+    comparePictures(arraysPicture, immediatePicture, lit, differing);
+    if (lit < 256 * 256 / 4 || differing > lit / 100) {
+        state.SkipWithError("the two modes do not draw the same lit mesh");
+        return;
+    }
+
+    double arraysSum = 0, immediateSum = 0, arraysMin = 1e300, immediateMin = 1e300;
+    bool arraysLead = true;
+    for (auto _ : state) {
+        double ta, ti;
+        if (arraysLead) {
+            ta = drawFrame(s, arrays);
+            ti = drawFrame(s, immediate);
+        } else {
+            ti = drawFrame(s, immediate);
+            ta = drawFrame(s, arrays);
+        }
+        arraysLead = !arraysLead;
+        state.SetIterationTime(ta);
+        arraysSum += ta;
+        immediateSum += ti;
+        arraysMin = std::min(arraysMin, ta);
+        immediateMin = std::min(immediateMin, ti);
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["arrays_ms"] = 1e3 * arraysSum / n;
+    state.counters["immediate_ms"] = 1e3 * immediateSum / n;
+    // How many times faster arrays are: of the mean frames, of the fastest.
+    state.counters["speedup"] = immediateSum / arraysSum;
+    state.counters["speedup_min"] = immediateMin / arraysMin;
+    // The untimed first frames (the first of the run also pays for the
+    // driver's one-time work).
+    state.counters["arrays_first_ms"] = 1e3 * arraysFirst;
+    state.counters["immediate_first_ms"] = 1e3 * immediateFirst;
+    state.counters["triangles"] = s.mesh->getFaceSize();
+    state.counters["lit_pixels"] = lit;
+    state.counters["differing_pixels"] = differing;
 }
-void BM_DrawSmoothImmediate(benchmark::State& state) {
-    drawFrames(state, false);
-}
-BENCHMARK(BM_DrawSmoothArrays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_DrawSmoothImmediate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_DrawSmoothArraysVsImmediate)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 }  // namespace

@@ -1,233 +1,274 @@
 #include "math/ov_HeapBase.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstdint>
-#include <limits>
+#include <cstring>
 
 // The index must answer exactly as a binary search over a sorted array of
 // the stored vectors (mid = lo + (hi - lo) / 2) would. The tolerant ordering
 // of ov_Vector is not transitive when components lie within 1e-12 of each
-// other, so in general the answer depends on which positions that search
-// probes. The vectors therefore sit in a treap ordered by array position and
-// sized per subtree, which gives the element at any position and insertion
-// at any position in O(log n).
+// other (0 next to 1.9e-17 is enough, and real meshes are full of such
+// pairs), so the answer depends on which positions that search probes; only
+// the search itself, position by position, gives it.
 //
-// While every stored vector, and the query, differ from each other in each
-// component either exactly not at all or by at least 1e-12 ("separated"),
-// tolerant and exact comparisons agree, the array is exactly sorted, and the
-// probed search can only find the exactly equal vector or the exact insertion
-// point; an exact descent of the treap gives that in O(log n). Only a query
-// that is not separated from the stored vectors replays the probed search
-// (O(log^2 n)); once such a vector has been inserted, every later query does.
+// The sorted array is therefore kept as a sequence of contiguous blocks of at
+// most kBlockMax entries with a small array of block start positions. A table
+// from positions (in cells of 64) to blocks finds the block of a probed
+// position in a step or two; once the probed range lies in one block the
+// search runs on that block's entries directly. An insertion moves the
+// shorter side of one block's entries and bumps the start positions of the
+// blocks after it.
 
 namespace {
-constexpr int kNil = -1;
-constexpr double kInf = std::numeric_limits<double>::infinity();
+// 32 KB of entries: an insertion moves a quarter of that on average, in cache.
+constexpr int kBlockMax = 1024;
+// Granularity of the position-to-block table, and how many insertions it may
+// lag behind (far fewer than the kBlockMax / 2 entries of a block).
+constexpr int kCellShift = 6;
+constexpr int kRebuildEvery = 256;
 
-struct Node {
+struct Entry {
     double x, y, z;
     int id;
-    uint32_t priority;
-    int left, right;
-    int size;
 };
 
-// Exact lexicographic order: -1, 0, 1.
-int exactCompare(double ax, double ay, double az, const Node& b) {
-    if (ax < b.x) return -1;
-    if (ax > b.x) return 1;
-    if (ay < b.y) return -1;
-    if (ay > b.y) return 1;
-    if (az < b.z) return -1;
-    if (az > b.z) return 1;
-    return 0;
+// A run of sorted entries in the middle of a buffer, with room on both
+// sides, so that an insertion moves the entries on its shorter side.
+class Block {
+  public:
+    int size() const { return count; }
+    const Entry* data() const { return buf.data() + head; }
+    const Entry& operator[](int i) const { return buf[static_cast<size_t>(head + i)]; }
+
+    // Inserts e before the entry at off (0 <= off <= size < kBlockMax).
+    void insert(int off, const Entry& e) {
+        int capacity = static_cast<int>(buf.size());
+        if (count == capacity) {
+            recenter(std::min(std::max(2 * capacity, 8), kBlockMax));
+            capacity = static_cast<int>(buf.size());
+        }
+        bool left = off < count - off;
+        // Recentring costs one pass over the block and buys room for many
+        // cheap insertions on that side.
+        if (left ? head == 0 : head + count == capacity) recenter(capacity);
+        Entry* d = buf.data();
+        if (left && head > 0) {
+            std::memmove(d + head - 1, d + head, sizeof(Entry) * off);
+            --head;
+        } else {
+            std::memmove(d + head + off + 1, d + head + off, sizeof(Entry) * (count - off));
+        }
+        d[head + off] = e;
+        ++count;
+    }
+
+    // Moves the entries from position from on into a new block.
+    Block splitOff(int from) {
+        Block upper;
+        int n = count - from;
+        if (n > 0) {
+            upper.buf.resize(kBlockMax);
+            upper.head = (kBlockMax - n) / 2;
+            std::memcpy(upper.buf.data() + upper.head, data() + from, sizeof(Entry) * n);
+            upper.count = n;
+        }
+        count = from;
+        return upper;
+    }
+
+  private:
+    // Places the entries in the middle of a buffer of the given capacity.
+    void recenter(int capacity) {
+        int newHead = (capacity - count) / 2;
+        if (capacity != static_cast<int>(buf.size())) {
+            std::vector<Entry> wider(static_cast<size_t>(capacity));
+            if (count > 0) std::memcpy(wider.data() + newHead, data(), sizeof(Entry) * count);
+            buf.swap(wider);
+        } else {
+            std::memmove(buf.data() + newHead, data(), sizeof(Entry) * count);
+        }
+        head = newHead;
+    }
+
+    std::vector<Entry> buf;  // all of it is capacity
+    int head = 0;            // first entry in buf
+    int count = 0;
+};
+
+// The vector ordering (ov_CompareVectors), inlined for the search loop;
+// NaN compares as greater, as there.
+inline int compareComponent(double a, double b) {
+    if (std::fabs(a - b) < OV_VECTOR_EPSILON) return 0;
+    return a < b ? -1 : 1;
 }
 
-bool separated(double a, double b) {
-    return std::fabs(a - b) >= OV_VECTOR_EPSILON;
+inline int compare(const ov_Vector& v, const Entry& e) {
+    int c = compareComponent(v.x, e.x);
+    if (c != 0) return c;
+    c = compareComponent(v.y, e.y);
+    if (c != 0) return c;
+    return compareComponent(v.z, e.z);
+}
+
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// Keeps the compiler from turning the step after a comparison into
+// conditional moves: with a branch the processor runs ahead into the next
+// probes (consecutive mesh corners mostly take the same path), with
+// conditional moves every probe waits for the previous load. Measured on
+// the sphere corner benchmark, this halves the time.
+inline void keepBranch() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 }  // namespace
 
 struct ov_HeapBase<ov_Vector>::Impl {
-    std::vector<Node> nodes;
-    int root = kNil;
-    bool clean = true;  // all stored vectors pairwise separated, array exactly sorted
-    uint32_t seed = 2463534242u;
+    // Non-empty blocks in order; start[b] is the position of the first entry
+    // of block b and start[blocks.size()] the number of entries. Every block
+    // but the last holds at least kBlockMax / 2 entries.
+    std::vector<Block> blocks;
+    std::vector<int> start{0};
+    // cells[k]: the block that held position k << kCellShift when the table
+    // was last rebuilt, at most kRebuildEvery insertions ago.
+    std::vector<int> cells;
+    int insertsSinceRebuild = 0;
 
-    int sizeOf(int t) const { return t == kNil ? 0 : nodes[t].size; }
+    int count() const { return start.back(); }
 
-    void update(int t) { nodes[t].size = 1 + sizeOf(nodes[t].left) + sizeOf(nodes[t].right); }
-
-    uint32_t nextPriority() {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        return seed;
-    }
-
-    // The node at array position k (0-based, k < size).
-    int at(int k) const {
-        int t = root;
-        for (;;) {
-            int ls = sizeOf(nodes[t].left);
-            if (k < ls) {
-                t = nodes[t].left;
-            } else if (k == ls) {
-                return t;
-            } else {
-                k -= ls + 1;
-                t = nodes[t].right;
+    void rebuildCells() {
+        int nb = static_cast<int>(blocks.size());
+        cells.resize(static_cast<size_t>(count() >> kCellShift) + 1);
+        int k = 0;
+        for (int b = 0; b < nb; ++b) {
+            // Cells whose first position lies in block b.
+            int end = b + 1 < nb ? ((start[b + 1] - 1) >> kCellShift) + 1
+                                 : static_cast<int>(cells.size());
+            if (end > k) {
+                std::fill(cells.begin() + k, cells.begin() + end, b);
+                k = end;
             }
         }
+        insertsSinceRebuild = 0;
     }
 
-    // Number of stored vectors exactly less than (x, y, z), with the
-    // greatest of those (pred) and the least of the others (succ).
-    int lowerBound(double x, double y, double z, int& pred, int& succ) const {
-        int rank = 0;
-        pred = succ = kNil;
-        int t = root;
-        while (t != kNil) {
-            if (exactCompare(x, y, z, nodes[t]) > 0) {
-                rank += sizeOf(nodes[t].left) + 1;
-                pred = t;
-                t = nodes[t].right;
-            } else {
-                succ = t;
-                t = nodes[t].left;
+    // The block in [first, last] that holds position p; p lies in that range
+    // of blocks. The table only gives the starting guess.
+    int blockOf(int p, int first, int last) const {
+        size_t k = std::min(static_cast<size_t>(p >> kCellShift), cells.size() - 1);
+        int b = std::min(std::max(cells[k], first), last);
+        const int* s = start.data();
+        while (s[b] > p) --b;
+        while (s[b + 1] <= p) ++b;
+        return b;
+    }
+
+    const Entry& entry(int p, int b) const { return blocks[b][p - start[b]]; }
+
+    // Stores v at position p, which lies in block b or just after its end;
+    // its ID is the new count.
+    int insertAt(int p, int b, const ov_Vector& v) {
+        int id = count() + 1;
+        if (blocks.empty()) {
+            blocks.emplace_back();
+            start.push_back(0);
+            cells.assign(1, 0);
+            b = 0;
+        }
+        int off = p - start[b];
+        if (static_cast<int>(blocks[b].size()) == kBlockMax) {
+            int nb = static_cast<int>(blocks.size());
+            // Appending at the very end starts a new block and leaves this
+            // one full, so that ascending input fills its blocks.
+            bool append = b == nb - 1 && off == kBlockMax;
+            Block upper = blocks[b].splitOff(append ? kBlockMax : kBlockMax / 2);
+            int lowerSize = static_cast<int>(blocks[b].size());
+            blocks.insert(blocks.begin() + b + 1, std::move(upper));
+            start.insert(start.begin() + b + 1, start[b] + lowerSize);
+            insertsSinceRebuild = kRebuildEvery - 1;  // block numbers moved
+            if (append || off > lowerSize) {
+                ++b;
+                off -= lowerSize;
             }
         }
-        return rank;
-    }
-
-    void split(int t, int k, int& l, int& r) {
-        if (t == kNil) {
-            l = r = kNil;
-            return;
-        }
-        int ls = sizeOf(nodes[t].left);
-        if (k <= ls) {
-            int a, b;
-            split(nodes[t].left, k, a, b);
-            nodes[t].left = b;
-            update(t);
-            l = a;
-            r = t;
-        } else {
-            int a, b;
-            split(nodes[t].right, k - ls - 1, a, b);
-            nodes[t].right = a;
-            update(t);
-            l = t;
-            r = b;
-        }
-    }
-
-    int insertNode(int t, int k, int n) {
-        if (t == kNil) return n;
-        if (nodes[n].priority > nodes[t].priority) {
-            split(t, k, nodes[n].left, nodes[n].right);
-            update(n);
-            return n;
-        }
-        int ls = sizeOf(nodes[t].left);
-        if (k <= ls)
-            nodes[t].left = insertNode(nodes[t].left, k, n);
-        else
-            nodes[t].right = insertNode(nodes[t].right, k - ls - 1, n);
-        update(t);
-        return t;
-    }
-
-    // Stores a copy of v at array position k; its ID is the new size.
-    int insertAt(int k, const ov_Vector& v) {
-        int id = static_cast<int>(nodes.size()) + 1;
-        nodes.push_back(Node{v.x, v.y, v.z, id, nextPriority(), kNil, kNil, 1});
-        root = insertNode(root, k, static_cast<int>(nodes.size()) - 1);
+        blocks[b].insert(off, Entry{v.x, v.y, v.z, id});
+        for (size_t i = b + 1; i < start.size(); ++i) ++start[i];
+        if (++insertsSinceRebuild == kRebuildEvery) rebuildCells();
         return id;
     }
 
-    static int compare(const ov_Vector& v, const Node& a) {
-        return ov_CompareVectors(v, ov_Vector(a.x, a.y, a.z));
-    }
+    // The binary search over the whole sorted sequence, probing the same
+    // positions as over one array; blo and bhi are the blocks of lo and hi.
+    int getID(const ov_Vector& v) {
+        int lo = 0, hi = count() - 1;
+        if (hi < 0) return insertAt(0, 0, v);
+        int blo = 0, bhi = static_cast<int>(blocks.size()) - 1;
+        while (blo != bhi) {
+            if (hi - lo == 1) {
+                const Entry& e = entry(lo, blo);
+                int c = compare(v, e);
+                if (c < 0) return insertAt(lo, blo, v);
+                if (c == 0) return e.id;
+                lo = hi;
+                blo = bhi;
+                break;
+            }
+            int mid = lo + (hi - lo) / 2;
+            int bm = blockOf(mid, blo, bhi);
+            const Entry& e = entry(mid, bm);
+            int c = compare(v, e);
+            if (c == 0) return e.id;
+            if (c < 0) {
+                hi = mid;
+                bhi = bm;
+                keepBranch();
+            } else {
+                lo = mid;
+                blo = bm;
+            }
+        }
 
-    // The probed binary search itself, reading positions through the treap.
-    int replay(const ov_Vector& v, bool& inserted) {
-        inserted = true;
-        int lo = 0, hi = sizeOf(root) - 1;
-        if (hi < 0) return insertAt(0, v);
+        // The rest of the search lies in block blo; positions relative to it.
+        const Entry* d = blocks[blo].data();
+        int base = start[blo];
+        lo -= base;
+        hi -= base;
         for (;;) {
             if (lo == hi) {
-                const Node& a = nodes[at(lo)];
-                int c = compare(v, a);
-                if (c < 0) return insertAt(lo, v);
-                if (c > 0) return insertAt(lo + 1, v);
-                inserted = false;
-                return a.id;
+                const Entry& e = d[lo];
+                int c = compare(v, e);
+                if (c < 0) return insertAt(base + lo, blo, v);
+                if (c > 0) return insertAt(base + lo + 1, blo, v);
+                return e.id;
             }
             if (hi - lo == 1) {
-                const Node& a = nodes[at(lo)];
-                int c = compare(v, a);
-                if (c < 0) return insertAt(lo, v);
-                if (c == 0) {
-                    inserted = false;
-                    return a.id;
-                }
+                const Entry& e = d[lo];
+                int c = compare(v, e);
+                if (c < 0) return insertAt(base + lo, blo, v);
+                if (c == 0) return e.id;
                 lo = hi;
                 continue;
             }
             int mid = lo + (hi - lo) / 2;
-            const Node& a = nodes[at(mid)];
-            int c = compare(v, a);
+            // Both possible next probes, so that a wrong guess costs less.
+            prefetch(&d[lo + (mid - lo) / 2]);
+            prefetch(&d[mid + (hi - mid) / 2]);
+            const Entry& e = d[mid];
+            int c = compare(v, e);
+            if (c == 0) return e.id;
             if (c < 0) {
                 hi = mid;
-            } else if (c > 0) {
-                lo = mid;
+                keepBranch();
             } else {
-                inserted = false;
-                return a.id;
+                lo = mid;
             }
         }
-    }
-
-    // For a clean index and a finite query: true when the query is separated
-    // from every stored vector; then either found is its exactly equal
-    // vector's ID or rank is its exact insertion position.
-    bool fastLookup(const ov_Vector& v, int& found, int& rank) const {
-        found = 0;
-        int pred, succ, pred2, succ2;
-        int rx0 = lowerBound(v.x, -kInf, -kInf, pred, succ);
-        if (pred != kNil && !separated(v.x, nodes[pred].x)) return false;
-        if (succ == kNil || nodes[succ].x != v.x) {
-            // No stored vector shares x exactly: x alone decides every comparison.
-            if (succ != kNil && !separated(v.x, nodes[succ].x)) return false;
-            rank = rx0;
-            return true;
-        }
-        int rx1 = lowerBound(v.x, kInf, kInf, pred2, succ2);
-        if (succ2 != kNil && !separated(v.x, nodes[succ2].x)) return false;
-
-        int ry0 = lowerBound(v.x, v.y, -kInf, pred, succ);
-        if (ry0 > rx0 && !separated(v.y, nodes[pred].y)) return false;
-        if (succ == kNil || ry0 == rx1 || nodes[succ].y != v.y) {
-            if (ry0 < rx1 && !separated(v.y, nodes[succ].y)) return false;
-            rank = ry0;
-            return true;
-        }
-        int ry1 = lowerBound(v.x, v.y, kInf, pred2, succ2);
-        if (ry1 < rx1 && !separated(v.y, nodes[succ2].y)) return false;
-
-        int rz = lowerBound(v.x, v.y, v.z, pred, succ);
-        if (rz > ry0 && !separated(v.z, nodes[pred].z)) return false;
-        if (rz < ry1) {
-            if (nodes[succ].z == v.z) {
-                found = nodes[succ].id;
-                return true;
-            }
-            if (!separated(v.z, nodes[succ].z)) return false;
-        }
-        rank = rz;
-        return true;
     }
 };
 
@@ -236,49 +277,27 @@ ov_HeapBase<ov_Vector>::ov_HeapBase() : impl(new Impl) {}
 ov_HeapBase<ov_Vector>::~ov_HeapBase() = default;
 
 int ov_HeapBase<ov_Vector>::getID(const ov_Vector& v) {
-    Impl& d = *impl;
-    bool finite = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-    if (d.clean && finite) {
-        int found, rank;
-        if (d.fastLookup(v, found, rank)) return found ? found : d.insertAt(rank, v);
-    }
-    bool inserted;
-    int id = d.replay(v, inserted);
-    // A vector that is not separated from the others breaks the exact order.
-    if (inserted && d.sizeOf(d.root) > 1) d.clean = false;
-    if (inserted && !finite) d.clean = false;
-    return id;
+    return impl->getID(v);
 }
 
 int ov_HeapBase<ov_Vector>::size() const {
-    return impl->sizeOf(impl->root);
+    return impl->count();
 }
 
 void ov_HeapBase<ov_Vector>::clear() {
-    impl->nodes.clear();
-    impl->nodes.shrink_to_fit();
-    impl->root = kNil;
-    impl->clean = true;
+    impl.reset(new Impl);
 }
 
 void ov_HeapBase<ov_Vector>::getSorted(std::vector<ov_Vector>& vectors,
                                        std::vector<int>& ids) const {
     vectors.clear();
     ids.clear();
-    vectors.reserve(impl->nodes.size());
-    ids.reserve(impl->nodes.size());
-    std::vector<int> stack;
-    int t = impl->root;
-    while (t != kNil || !stack.empty()) {
-        while (t != kNil) {
-            stack.push_back(t);
-            t = impl->nodes[t].left;
+    vectors.reserve(impl->count());
+    ids.reserve(impl->count());
+    for (const Block& block : impl->blocks) {
+        for (int i = 0; i < block.size(); ++i) {
+            vectors.emplace_back(block[i].x, block[i].y, block[i].z);
+            ids.push_back(block[i].id);
         }
-        t = stack.back();
-        stack.pop_back();
-        const Node& n = impl->nodes[t];
-        vectors.emplace_back(n.x, n.y, n.z);
-        ids.push_back(n.id);
-        t = n.right;
     }
 }

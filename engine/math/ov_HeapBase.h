@@ -13,7 +13,8 @@ class ov_HeapBase;
 // IDs are given in order of first insertion. A query matches the stored
 // vector that a binary search over the sorted vectors meets first with
 // neither < nor > (the tolerant ordering of ov_Vector), exactly as a plain
-// sorted-array search would; insertion costs O(log n).
+// sorted-array search would. Lookup costs O(log n); an insertion moves at
+// most about a thousand entries.
 template <>
 class ov_HeapBase<ov_Vector> {
   public:

@@ -1,7 +1,10 @@
 #pragma once
 
-// Choices shared by the point, line and face drawers: how a model is
-// coloured and which colours that means.
+// Shared by the point, line, face and texture drawers: how a model is
+// coloured and which colours that means, the client-array guard and the
+// pick-name loop.
+
+#include <GL/gl.h>
 
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "appearance/ov_Material.h"
 #include "math/ov_FVector.h"
 #include "model/ov_Model.h"
+#include "render/ov_PickNames.h"
 #include "shape/ov_Shape.h"
 
 enum ov_DrawColoring {
@@ -73,15 +77,119 @@ inline bool ov_PaletteColor(const ov_Shape& shape, int id, ov_DrawRGBA& out) {
     return true;
 }
 
-// Pick names of the elements of a shape.
-inline unsigned int ov_FacePickName(int i) {
-    return 3u * static_cast<unsigned int>(i);
+// Client arrays a drawer uses for one draw call. The constructor enables
+// the named arrays and disables the others of the four, so that no array
+// left on by an earlier draw is read; the destructor disables what it
+// enabled, so that no pointer into a shape's arrays outlives the draw.
+class ov_ClientArrays {
+  public:
+    enum : unsigned { NONE = 0, VERTEX = 1, NORMAL = 2, TEXCOORD = 4, COLOR = 8 };
+
+    explicit ov_ClientArrays(unsigned arrays) : enabled(arrays) {
+        set(VERTEX, GL_VERTEX_ARRAY);
+        set(NORMAL, GL_NORMAL_ARRAY);
+        set(TEXCOORD, GL_TEXTURE_COORD_ARRAY);
+        set(COLOR, GL_COLOR_ARRAY);
+    }
+    ~ov_ClientArrays() {
+        if (enabled & VERTEX) glDisableClientState(GL_VERTEX_ARRAY);
+        if (enabled & NORMAL) glDisableClientState(GL_NORMAL_ARRAY);
+        if (enabled & TEXCOORD) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (enabled & COLOR) glDisableClientState(GL_COLOR_ARRAY);
+    }
+    ov_ClientArrays(const ov_ClientArrays&) = delete;
+    ov_ClientArrays& operator=(const ov_ClientArrays&) = delete;
+
+  private:
+    void set(unsigned bit, GLenum array) const {
+        if (enabled & bit) {
+            glEnableClientState(array);
+        } else {
+            glDisableClientState(array);
+        }
+    }
+    unsigned enabled;
+};
+
+// Some software renderers keep flat shading from the last immediate-mode
+// batch drawn flat for array draws, until the next immediate batch. A
+// zero-area triangle (no fragments) ends that batch state; call it before an
+// array draw.
+inline void ov_EndImmediateBatch() {
+    glBegin(GL_TRIANGLES);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glEnd();
 }
-inline unsigned int ov_EdgePickName(int i) {
-    return 3u * static_cast<unsigned int>(i) + 1u;
+
+// Trivial rejection for pick drawing: the clip-plane outcodes of a shape's
+// positions under the current projection and model-view matrices. A polygon
+// whose corners all lie outside one and the same clip plane can give no
+// selection hit, so it need not be sent; on a large shape this spares almost
+// every face of a pick around one pixel. Polygons only: points and lines
+// have a width that the outcodes do not see.
+class ov_PickCulling {
+  public:
+    explicit ov_PickCulling(const std::vector<ov_FVector>& positions) : codes(positions.size()) {
+        GLdouble p[16], v[16], m[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, p);
+        glGetDoublev(GL_MODELVIEW_MATRIX, v);
+        // Column-major: m = p x v.
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) sum += p[k * 4 + r] * v[c * 4 + k];
+                m[c * 4 + r] = sum;
+            }
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const double x = positions[i].x, y = positions[i].y, z = positions[i].z;
+            double clip[4];
+            for (int r = 0; r < 4; ++r)
+                clip[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+            const double w = clip[3];
+            unsigned char code = 0;
+            if (clip[0] < -w) code |= 1;
+            if (clip[0] > w) code |= 2;
+            if (clip[1] < -w) code |= 4;
+            if (clip[1] > w) code |= 8;
+            if (clip[2] < -w) code |= 16;
+            if (clip[2] > w) code |= 32;
+            codes[i] = code;
+        }
+    }
+    // True when the corners (indices into the positions) all lie outside one
+    // clip plane.
+    bool outside(const int32_t* corners, int count) const {
+        unsigned char common = 0x3f;
+        for (int k = 0; k < count; ++k) common &= codes[static_cast<size_t>(corners[k])];
+        return common != 0;
+    }
+
+  private:
+    std::vector<unsigned char> codes;
+};
+
+// Pick drawing of count elements: for each element i that keep(i) accepts,
+// its name is pushed, emit(i) sends its vertices inside one primitive, and
+// the name is popped. Exactly one name per primitive keeps every selection
+// record at five words. Client arrays are off meanwhile.
+template <typename NameOf, typename Emit, typename Keep>
+void ov_DrawPickElements(int count, GLenum primitive, NameOf nameOf, Emit emit, Keep keep) {
+    ov_ClientArrays none(ov_ClientArrays::NONE);
+    for (int i = 0; i < count; ++i) {
+        if (!keep(i)) continue;
+        glPushName(nameOf(i));
+        glBegin(primitive);
+        emit(i);
+        glEnd();
+        glPopName();
+    }
 }
-inline unsigned int ov_VertexPickName(int i) {
-    return 3u * static_cast<unsigned int>(i) + 2u;
+
+template <typename NameOf, typename Emit>
+void ov_DrawPickElements(int count, GLenum primitive, NameOf nameOf, Emit emit) {
+    ov_DrawPickElements(count, primitive, nameOf, emit, [](int) { return true; });
 }
 
 // Positions and normals go to the graphics library as packed float triples.

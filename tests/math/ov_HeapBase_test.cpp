@@ -208,4 +208,88 @@ TEST(HeapBase, MatchesReferenceOnValuesChainingWithinTolerance) {
     }
 }
 
+TEST(HeapBase, MatchesReferenceAcrossManyBlocks) {
+    // Enough distinct vectors for the index to split its storage many times,
+    // fed in the orders that stress where entries land: ascending (always
+    // appended), descending (always in front), random, and a mesh whose
+    // coordinates put values like 6e-17 next to exact zeros.
+    struct Case {
+        const char* name;
+        std::function<std::vector<ov_Vector>(std::mt19937&)> make;
+    };
+    const Case cases[] = {
+        {"ascending then descending then all again",
+         [](std::mt19937&) {
+             std::vector<ov_Vector> q;
+             for (int i = 0; i < 6000; ++i) q.emplace_back(i, 0, 0);
+             for (int i = 0; i < 6000; ++i) q.emplace_back(-i - 1, 0.5, 0);
+             for (int i = -6000; i < 6000; i += 3) q.emplace_back(i, i < 0 ? 0.5 : 0, 0);
+             return q;
+         }},
+        {"random with repeats",
+         [](std::mt19937& rng) {
+             std::uniform_int_distribution<int> c(0, 40);
+             std::vector<ov_Vector> q;
+             for (int i = 0; i < 30000; ++i) q.emplace_back(c(rng), c(rng), c(rng) * 0.25);
+             return q;
+         }},
+        {"sphere corners with tiny coordinates next to zeros",
+         [](std::mt19937&) {
+             const double pi = std::acos(-1.0);
+             const int slices = 120, stacks = 61;
+             auto vertex = [&](int band, int slice) {
+                 if (band == 0) return ov_Vector(0, 1, 0);
+                 if (band == stacks) return ov_Vector(0, -1, 0);
+                 double t = pi * band / stacks, p = 2 * pi * (slice % slices) / slices;
+                 return ov_Vector(std::sin(t) * std::cos(p), std::cos(t),
+                                  std::sin(t) * std::sin(p));
+             };
+             std::vector<ov_Vector> q;
+             for (int band = 0; band < stacks; ++band)
+                 for (int s = 0; s < slices; ++s) {
+                     ov_Vector a = vertex(band, s), b = vertex(band, s + 1);
+                     ov_Vector c = vertex(band + 1, s), d = vertex(band + 1, s + 1);
+                     if (band != 0) q.insert(q.end(), {a, c, b});
+                     if (band != stacks - 1) q.insert(q.end(), {b, c, d});
+                 }
+             return q;
+         }},
+        {"x chains of eight within the tolerance, y and z random",
+         [](std::mt19937& rng) {
+             std::uniform_real_distribution<double> d(-10, 10);
+             std::vector<ov_Vector> distinct;
+             for (int i = 0; i < 8000; ++i)
+                 distinct.emplace_back(i / 8 + 0.6e-12 * (i % 8), d(rng), d(rng));
+             std::vector<ov_Vector> q;
+             for (int c = 0; c < 3; ++c) q.insert(q.end(), distinct.begin(), distinct.end());
+             std::shuffle(q.begin(), q.end(), rng);
+             return q;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(7);
+        compareWithReference(c.make(rng));
+    }
+}
+
+TEST(HeapBase, ClearThenRefillMatchesFreshIndex) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> c(0, 30);
+    std::vector<ov_Vector> first, second;
+    for (int i = 0; i < 5000; ++i) first.emplace_back(c(rng), c(rng), c(rng));
+    for (int i = 0; i < 5000; ++i) second.emplace_back(c(rng) + 0.5, c(rng), c(rng));
+    ov_HeapBase<ov_Vector> reused, fresh;
+    for (const ov_Vector& v : first) reused.getID(v);
+    reused.clear();
+    ASSERT_EQ(reused.size(), 0);
+    for (size_t i = 0; i < second.size(); ++i)
+        ASSERT_EQ(reused.getID(second[i]), fresh.getID(second[i])) << "query " << i;
+    std::vector<ov_Vector> va, vb;
+    std::vector<int> ia, ib;
+    reused.getSorted(va, ia);
+    fresh.getSorted(vb, ib);
+    EXPECT_EQ(ia, ib);
+}
+
 }  // namespace
