@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ov_SolidTestSupport.h"
+#include "ov_SolidFixtures.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST(DataBase, ResizeMakesEveryIdentifierLive) {
     EXPECT_EQ(box.getHData(3)->getNext(), nullptr);  // was half 5
     EXPECT_EQ(box.getHData(1)->getPrev(), nullptr);  // was half 7
     EXPECT_EQ(box.getVData(5)->getOneHalf(), nullptr);
-    SolidCapture capture;
+    ov_test::ErrorCapture capture;
     box.checkDB();
     box.HPrint();
     capture.text();
@@ -222,22 +222,22 @@ TEST(DataBase, PrintAndCheckByIdentifier) {
     for (const Row& row : rows) {
         for (int id : {99, 0, -2}) {
             SCOPED_TRACE(std::string(row.name) + " " + std::to_string(id));
-            SolidCapture capture;
+            ov_test::ErrorCapture capture;
             EXPECT_FALSE((db.*row.call)(id));
             EXPECT_EQ(capture.text(),
-                      SolidCapture::report("ov_DataBase", row.function, 1, row.message));
+                      ov_test::ErrorCapture::report("ov_DataBase", row.function, 1, row.message));
         }
     }
     {
         SCOPED_TRACE("a freed loop is unknown too");
-        SolidCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_FALSE(db.LCheck(7));
         EXPECT_EQ(capture.text(),
-                  SolidCapture::report("ov_DataBase", "LCheck", 1, "Loop Admin Error"));
+                  ov_test::ErrorCapture::report("ov_DataBase", "LCheck", 1, "Loop Admin Error"));
     }
     {
         SCOPED_TRACE("all loops, in sequence order");
-        SolidCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_TRUE(db.LPrint(-1));
         EXPECT_EQ(capture.text(),
                   "Loop[1] = {\n\t1H = 1\n}\nLoop[2] = {\n\t1H = 9\n}\nLoop[3] = {\n\t1H = 8\n}\n"
@@ -245,7 +245,7 @@ TEST(DataBase, PrintAndCheckByIdentifier) {
     }
     {
         SCOPED_TRACE("one edge");
-        SolidCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_TRUE(db.EPrint(12));
         EXPECT_TRUE(db.ECheck(12));
         EXPECT_EQ(capture.text(), "Edge[12] = {\n\tlH = 23\n\trH = 24\n}\n");
@@ -257,11 +257,12 @@ TEST(DataBase, CheckGoesThroughEveryElementAfterAFailure) {
     buildBox(db);
     db.getVData(1)->setOneHalf(db.getHData(3));
     db.getVData(2)->setOneHalf(db.getHData(1));
-    SolidCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_FALSE(db.checkDB());
-    EXPECT_EQ(capture.text(),
-              SolidCapture::report("ov_Vertex", "Check", 1, "Vertex[1] ... Half[3] ERROR") +
-                  SolidCapture::report("ov_Vertex", "Check", 1, "Vertex[2] ... Half[1] ERROR"));
+    EXPECT_EQ(
+        capture.text(),
+        ov_test::ErrorCapture::report("ov_Vertex", "Check", 1, "Vertex[1] ... Half[3] ERROR") +
+            ov_test::ErrorCapture::report("ov_Vertex", "Check", 1, "Vertex[2] ... Half[1] ERROR"));
 }
 
 TEST(DataBase, AllClearRestartsAtOne) {

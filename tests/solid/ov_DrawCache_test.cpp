@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "ov_SolidTestSupport.h"
+#include "ov_SolidFixtures.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST(DrawCache, SizePrint) {
     cache.createVertex(ov_Vector());
     cache.createVertex(ov_Vector());
     cache.getLoopIndexAdmin().push(2, 5);
-    SolidCapture capture;
+    ov_test::ErrorCapture capture;
     cache.PrintCacheSize();
     EXPECT_EQ(capture.text(), "(vSize, lSize) = 2, 1\n");
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "math/ov_Geometry.h"
-#include "ov_SolidTestSupport.h"
+#include "ov_SolidFixtures.h"
 #include "solid/ov_DataBase.h"
 
 namespace {
@@ -220,14 +220,14 @@ TEST(EarClip, ImpossibleLoopFailsAndStopsTrying) {
     ov_Loop* loop = buildPolygon(db, twisted);
     std::vector<int> reference;
     const bool referenceOk = plainEarClip(twisted, *loop->getNormal(), reference);
-    SolidCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_EQ(loop->isTesselated(), referenceOk);
     if (!referenceOk) {
         EXPECT_FALSE(loop->isTesselateEnabled());
         EXPECT_TRUE(loop->getTesselateIndices().empty());
         EXPECT_FALSE(loop->isTesselated());
-        EXPECT_EQ(capture.text(),
-                  SolidCapture::report("ov_Loop", "MakeTesselateData", 1, "Tesselate Error"));
+        EXPECT_EQ(capture.text(), ov_test::ErrorCapture::report("ov_Loop", "MakeTesselateData", 1,
+                                                                "Tesselate Error"));
     } else {
         EXPECT_EQ(loop->getTesselateIndices(), reference);
     }

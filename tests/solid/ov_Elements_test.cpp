@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ov_SolidTestSupport.h"
+#include "ov_SolidFixtures.h"
 #include "solid/ov_DataBase.h"
 
 namespace {
@@ -67,13 +67,14 @@ TEST(Elements, CollinearLoopFailsItsNormalOnceThenQuietly) {
     ov_DataBase db;
     ov_Loop* loop = buildPolygon(db, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
     {
-        SolidCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_EQ(loop->getNormal(), nullptr);
-        EXPECT_EQ(capture.text(),
-                  SolidCapture::report("ov_Loop", "SetNormal", 1, "Normal Undefined Error") +
-                      SolidCapture::report("ov_Loop", "getNormal", 1, "Normal Vector Error."));
+        EXPECT_EQ(
+            capture.text(),
+            ov_test::ErrorCapture::report("ov_Loop", "SetNormal", 1, "Normal Undefined Error") +
+                ov_test::ErrorCapture::report("ov_Loop", "getNormal", 1, "Normal Vector Error."));
     }
-    SolidCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_EQ(loop->getNormal(), nullptr);
     EXPECT_FALSE(loop->isTesselated());
     loop->invalidate();  // does not clear a failed normal
@@ -171,46 +172,46 @@ TEST(Elements, CheckFailureTable) {
         {"vertex: one half starts elsewhere",
          [](ov_DataBase& db) { db.getVData(1)->setOneHalf(db.getHData(3)); },
          [](ov_DataBase& db) { return db.VCheck(1); },
-         SolidCapture::report("ov_Vertex", "Check", 1, "Vertex[1] ... Half[3] ERROR")},
+         ov_test::ErrorCapture::report("ov_Vertex", "Check", 1, "Vertex[1] ... Half[3] ERROR")},
         {"half: next's previous link",
          [](ov_DataBase& db) { db.getHData(3)->setPrev(db.getHData(5)); },
          [](ov_DataBase& db) { return db.HCheck(1); },
-         SolidCapture::report("ov_Half", "Check", 1, "Half[1] ... next[3] ERROR!!")},
+         ov_test::ErrorCapture::report("ov_Half", "Check", 1, "Half[1] ... next[3] ERROR!!")},
         {"half: both links, both reported",
          [](ov_DataBase& db) {
              db.getHData(3)->setPrev(db.getHData(5));
              db.getHData(7)->setNext(db.getHData(5));
          },
          [](ov_DataBase& db) { return db.HCheck(1); },
-         SolidCapture::report("ov_Half", "Check", 1, "Half[1] ... next[3] ERROR!!") +
-             SolidCapture::report("ov_Half", "Check", 2, "Half[1] ... prev[7] ERROR!!")},
+         ov_test::ErrorCapture::report("ov_Half", "Check", 1, "Half[1] ... next[3] ERROR!!") +
+             ov_test::ErrorCapture::report("ov_Half", "Check", 2, "Half[1] ... prev[7] ERROR!!")},
         {"edge: left and right halves of another edge",
          [](ov_DataBase& db) {
              db.getHData(1)->setEdge(db.getEData(2));
              db.getHData(2)->setEdge(db.getEData(2));
          },
          [](ov_DataBase& db) { return db.ECheck(1); },
-         SolidCapture::report("ov_Edge", "Check", 1, "Edge[1] ... leftH[1] ERROR!!") +
-             SolidCapture::report("ov_Edge", "Check", 2, "Edge[1] ... rightH[2] ERROR!!")},
+         ov_test::ErrorCapture::report("ov_Edge", "Check", 1, "Edge[1] ... leftH[1] ERROR!!") +
+             ov_test::ErrorCapture::report("ov_Edge", "Check", 2, "Edge[1] ... rightH[2] ERROR!!")},
         {"loop 1: one half on another loop",
          [](ov_DataBase& db) { db.getLData(1)->setOneHalf(db.getHData(9)); },
          [](ov_DataBase& db) { return db.LCheck(1); },
-         SolidCapture::report("ov_Loop", "Check", 1, "Loop[1] ... Half[9] ERROR")},
+         ov_test::ErrorCapture::report("ov_Loop", "Check", 1, "Loop[1] ... Half[9] ERROR")},
         {"loop 2: successor's previous link",
          [](ov_DataBase& db) { db.getHData(3)->setPrev(db.getHData(5)); },
          [](ov_DataBase& db) { return db.LCheck(1); },
-         SolidCapture::report("ov_Loop", "Check", 2, "Loop[1] ... Half[3] ERROR")},
+         ov_test::ErrorCapture::report("ov_Loop", "Check", 2, "Loop[1] ... Half[3] ERROR")},
         {"loop 3: a half of the cycle on another loop",
          [](ov_DataBase& db) { db.getHData(5)->setLoop(db.getLData(2)); },
          [](ov_DataBase& db) { return db.LCheck(1); },
-         SolidCapture::report("ov_Loop", "Check", 3, "Loop[1] ... Half[5] ERROR")},
+         ov_test::ErrorCapture::report("ov_Loop", "Check", 3, "Loop[1] ... Half[5] ERROR")},
         {"loop 4: a previous link further on",
          [](ov_DataBase& db) { db.getHData(7)->setPrev(db.getHData(1)); },
          [](ov_DataBase& db) { return db.LCheck(1); },
-         SolidCapture::report("ov_Loop", "Check", 4, "Loop[1] ... Half[7] ERROR")},
+         ov_test::ErrorCapture::report("ov_Loop", "Check", 4, "Loop[1] ... Half[7] ERROR")},
         {"loop 4: the cycle breaks off", [](ov_DataBase& db) { db.getHData(5)->setNext(nullptr); },
          [](ov_DataBase& db) { return db.LCheck(1); },
-         SolidCapture::report("ov_Loop", "Check", 4, "Loop[1] ... Half[5] ERROR")},
+         ov_test::ErrorCapture::report("ov_Loop", "Check", 4, "Loop[1] ... Half[5] ERROR")},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,7 +219,7 @@ TEST(Elements, CheckFailureTable) {
         buildBox(db);
         EXPECT_TRUE(db.checkDB());
         c.corrupt(db);
-        SolidCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_FALSE(c.check(db));
         EXPECT_EQ(capture.text(), c.expected);
     }
@@ -229,7 +230,7 @@ TEST(Elements, ConsistentElementsPassTheirChecks) {
     buildStrip(db);
     db.GetNewVertex();  // isolated
     db.GetNewLoop();    // empty
-    SolidCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_TRUE(db.checkDB());
     EXPECT_EQ(capture.text(), "");
 }
@@ -266,7 +267,7 @@ TEST(Elements, PrintTable) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        SolidCapture capture;
+        ov_test::ErrorCapture capture;
         row.print();
         EXPECT_EQ(capture.text(), row.text);
     }
@@ -306,7 +307,7 @@ TEST(Elements, SegmentAgainstTriangleTable) {
               ov_Loop::CROSS_NO_TRIANGLE);
     ov_DataBase lineDb;
     ov_Loop* line = buildPolygon(lineDb, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
-    SolidCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_EQ(line->crossSegment(ov_Vector(0.2, 0.2, 1), ov_Vector(0.2, 0.2, -1)),
               ov_Loop::CROSS_NO_TRIANGLE);
     capture.text();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ov_SolidTestSupport.h"
+#include "ov_SolidFixtures.h"
 
 namespace {
 
@@ -136,10 +136,10 @@ TEST(History, CommandOpenErrorTable) {
         record(h, 1, {5});
         ASSERT_TRUE(h.Open(2));
         h.PushInt(6);
-        SolidCapture capture;
+        ov_test::ErrorCapture capture;
         row.call(h);
-        EXPECT_EQ(capture.text(), SolidCapture::report("ov_History", row.function, row.code,
-                                                       "Command Open Error."));
+        EXPECT_EQ(capture.text(), ov_test::ErrorCapture::report("ov_History", row.function,
+                                                                row.code, "Command Open Error."));
         // Nothing changed: the open command still records.
         EXPECT_TRUE(h.isOpen());
         EXPECT_TRUE(h.Close());
@@ -157,10 +157,10 @@ TEST(History, CommandOpenErrorTable) {
     for (const Row& row : whileClosed) {
         SCOPED_TRACE(row.function);
         ov_History h;
-        SolidCapture capture;
+        ov_test::ErrorCapture capture;
         row.call(h);
-        EXPECT_EQ(capture.text(), SolidCapture::report("ov_History", row.function, row.code,
-                                                       "Command Open Error."));
+        EXPECT_EQ(capture.text(), ov_test::ErrorCapture::report("ov_History", row.function,
+                                                                row.code, "Command Open Error."));
         EXPECT_EQ(
             h.getBoolSize() + h.getIntSize() + h.getDoubleSize() + h.getVecSize() + h.getStrSize(),
             0);
@@ -188,16 +188,16 @@ TEST(History, StackFallbacksTable) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.function);
-        SolidCapture capture;
+        ov_test::ErrorCapture capture;
         row.call();
         EXPECT_EQ(capture.text(),
-                  SolidCapture::report("ov_History", row.function, row.code, row.message));
+                  ov_test::ErrorCapture::report("ov_History", row.function, row.code, row.message));
     }
     ov_History empty;
-    SolidCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_EQ(empty.GetCom().getType(), -1);
     EXPECT_EQ(capture.text(),
-              SolidCapture::report("ov_History", "GetCom", 2, "Stack Empty Error."));
+              ov_test::ErrorCapture::report("ov_History", "GetCom", 2, "Stack Empty Error."));
 }
 
 TEST(History, PrintShowsEveryDoneCommandWithItsArguments) {
@@ -215,7 +215,7 @@ TEST(History, PrintShowsEveryDoneCommandWithItsArguments) {
     record(h, 1, {7});
     record(h, 16, {});  // undone below: not printed
     h.Undo();
-    SolidCapture capture;
+    ov_test::ErrorCapture capture;
     h.Print();
     h.PrintSize();
     EXPECT_EQ(capture.text(),

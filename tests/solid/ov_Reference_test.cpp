@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ov_SolidTestSupport.h"
+#include "ov_SolidFixtures.h"
 #include "solid/ov_DataAccess.h"
 
 namespace {
@@ -118,7 +118,7 @@ TEST_F(BoxQueries, BrokenCyclesEndTheWalk) {
     // A vertex walk that runs into a cycle beside its start stops too.
     db.getHData(19)->setEdge(db.getEData(4));
     EXPECT_LE(q.getVertexEdgeNum(db.getVData(1)), 16);
-    SolidCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_FALSE(db.getLData(1)->Check());
     db.getLData(1)->getNormal();
     db.getLData(1)->isTesselated();

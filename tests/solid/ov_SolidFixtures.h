@@ -7,42 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/ov_Error.h"
 #include "solid/ov_DataBase.h"
-
-// Collects what the error channel writes while it lives: reports and printed
-// lines go to standard output at once (output mode 5) and are captured.
-class SolidCapture {
-  public:
-    SolidCapture() : savedMode(ov_GetErrorOutput()) {
-        ov_SetErrorOutput(5);
-        testing::internal::CaptureStdout();
-    }
-    ~SolidCapture() {
-        if (capturing) testing::internal::GetCapturedStdout();
-        ov_SetErrorOutput(savedMode);
-    }
-    SolidCapture(const SolidCapture&) = delete;
-    SolidCapture& operator=(const SolidCapture&) = delete;
-
-    // Ends the capture and returns everything written.
-    std::string text() {
-        capturing = false;
-        std::string out = testing::internal::GetCapturedStdout();
-        ov_SetErrorOutput(savedMode);
-        return out;
-    }
-
-    // The text one report produces.
-    static std::string report(const std::string& cls, const std::string& fn, int code,
-                              const std::string& message) {
-        return cls + "::" + fn + " -- ErrorCode " + std::to_string(code) + "\n" + message + "\n";
-    }
-
-  private:
-    int savedMode;
-    bool capturing = true;
-};
+#include "support/ov_ErrorCapture.h"
 
 // Builds faces (1-based vertex numbers, counter-clockwise seen from outside)
 // into a database by hand: faces naming a vertex pair share its edge, the
