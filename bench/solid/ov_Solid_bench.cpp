@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <random>
@@ -36,6 +37,40 @@ void operator delete(void* p, std::size_t) noexcept {
 #pragma GCC diagnostic pop
 
 namespace {
+
+double threadSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// Runs ours and the reference once per iteration, alternating which goes
+// first, each timed in thread CPU time so that a shared machine does not
+// inflate one of them. The reported time is ours; the counters give both and
+// their ratio. Each contender returns the seconds of its timed part.
+template <class Ours, class Reference>
+void compareAlternated(benchmark::State& state, Ours ours, Reference reference) {
+    double oursSum = 0, refSum = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double a, b;
+        if (oursFirst) {
+            a = ours();
+            b = reference();
+        } else {
+            b = reference();
+            a = ours();
+        }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(a);
+        oursSum += a;
+        refSum += b;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = 1e3 * oursSum / n;
+    state.counters["ref_ms"] = 1e3 * refSum / n;
+    state.counters["ratio"] = oursSum / refSum;
+}
 
 // --- Creating elements through the drawing cache -------------------------
 
@@ -136,32 +171,43 @@ BENCHMARK(BM_EraseLoops)
     ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The reference: a plain list from which each erase removes the first entry
-// by a linear search (quadratic overall, so only the small sizes).
-void BM_EraseEdgesPlainList(benchmark::State& state) {
+// Against the reference: a plain list from which each erase removes the
+// first entry by a linear search (quadratic overall, so only the smaller
+// sizes). Both erase the same edges in the same order.
+void BM_EraseEdgesVsPlainList(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool shuffled = state.range(1) != 0;
     std::mt19937 rng(1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto db = std::make_unique<ov_DataBase>();
-        std::vector<ov_Edge*> list, order;
-        for (int i = 0; i < n; ++i) list.push_back(db->GetNewEdge());
-        order = list;
-        if (shuffled) std::shuffle(order.begin(), order.end(), rng);
-        state.ResumeTiming();
-        for (ov_Edge* e : order) {
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i + 1;
+    if (shuffled) std::shuffle(order.begin(), order.end(), rng);
+    auto ours = [&] {
+        ov_DataBase db;
+        ov_DrawCache cache(&db);
+        for (int i = 0; i < n; ++i) cache.createEdge();
+        const double t0 = threadSeconds();
+        for (int id : order) benchmark::DoNotOptimize(cache.eraseEdge(db.getEData(id)));
+        return threadSeconds() - t0;
+    };
+    auto plain = [&] {
+        ov_DataBase db;
+        std::vector<ov_Edge*> list;
+        for (int i = 0; i < n; ++i) list.push_back(db.GetNewEdge());
+        const double t0 = threadSeconds();
+        for (int id : order) {
+            ov_Edge* e = db.getEData(id);
             list.erase(std::find(list.begin(), list.end(), e));
-            benchmark::DoNotOptimize(db->DeleteEdge(e->getID()));
+            benchmark::DoNotOptimize(db.DeleteEdge(id));
         }
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-    }
+        return threadSeconds() - t0;
+    };
+    compareAlternated(state, ours, plain);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_EraseEdgesPlainList)
+BENCHMARK(BM_EraseEdgesVsPlainList)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond);
 
 // --- Tessellating large loops ---------------------------------------------
@@ -245,19 +291,44 @@ void runTessellate(benchmark::State& state, std::vector<ov_Vector> (*make)(int),
 void BM_TessellateFlower(benchmark::State& state) {
     runTessellate(state, flowerLoop, ov_EarClip);
 }
-void BM_TessellateFlowerPlain(benchmark::State& state) {
-    runTessellate(state, flowerLoop, plainEarClip);
-}
 void BM_TessellateCircle(benchmark::State& state) {
     runTessellate(state, circleLoop, ov_EarClip);
 }
-void BM_TessellateCirclePlain(benchmark::State& state) {
-    runTessellate(state, circleLoop, plainEarClip);
-}
 BENCHMARK(BM_TessellateFlower)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TessellateFlowerPlain)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TessellateCircle)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TessellateCirclePlain)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Against the procedure that tests every side; the triangles must agree.
+void compareTessellation(benchmark::State& state, std::vector<ov_Vector> (*make)(int)) {
+    const std::vector<ov_Vector> points = make(static_cast<int>(state.range(0)));
+    std::vector<int> a, b;
+    auto timed = [&](auto clip, std::vector<int>& tris) {
+        tris.clear();
+        const double t0 = threadSeconds();
+        if (!clip(points, ov_Vector(0, 0, 1), tris)) state.SkipWithError("no triangulation");
+        return threadSeconds() - t0;
+    };
+    compareAlternated(
+        state, [&] { return timed(ov_EarClip, a); }, [&] { return timed(plainEarClip, b); });
+    if (a != b) state.SkipWithError("different triangles");
+}
+void BM_TessellateFlowerVsPlain(benchmark::State& state) {
+    compareTessellation(state, flowerLoop);
+}
+void BM_TessellateCircleVsPlain(benchmark::State& state) {
+    compareTessellation(state, circleLoop);
+}
+BENCHMARK(BM_TessellateFlowerVsPlain)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TessellateCircleVsPlain)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 // The whole loop path: collecting the cycle, the normal, then the clipping.
 void BM_LoopMakeTesselateData(benchmark::State& state) {
