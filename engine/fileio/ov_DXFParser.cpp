@@ -52,6 +52,10 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
         return false;
     }
     ov_LineReader reader(file);
+    if (!reader.rewind()) {
+        report(3, "Read Error: " + name + ".");
+        return false;
+    }
     std::string line;
 
     // Format check: a 3DFACE, then a corner code 10 whose value is followed
@@ -72,11 +76,11 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
         break;
     }
     if (!accepted) {
-        report(3, "Format Error: no 3DFACE with corner codes in " + name + ".");
+        report(4, "Format Error: no 3DFACE with corner codes in " + name + ".");
         return false;
     }
     if (!reader.rewind()) {
-        report(4, "Read Error: " + name + ".");
+        report(3, "Read Error: " + name + ".");
         return false;
     }
 

@@ -52,13 +52,17 @@ bool ov_HRCParser::readStream(std::FILE* file, const std::string& name) {
         return false;
     }
     ov_LineReader reader(file);
+    if (!reader.rewind()) {
+        report(3, "Read Error: " + name + ".");
+        return false;
+    }
     std::string line;
     if (!getLine(reader, line) || line.compare(0, std::strlen(kHeader), kHeader) != 0) {
-        report(3, "Format Error: " + name + " does not start with the HRC header.");
+        report(4, "Format Error: " + name + " does not start with the HRC header.");
         return false;
     }
     auto truncated = [&name]() {
-        report(4, "Format Error: " + name + " ends inside the mesh.");
+        report(5, "Format Error: " + name + " ends inside the mesh.");
         return false;
     };
 
@@ -81,7 +85,7 @@ bool ov_HRCParser::readStream(std::FILE* file, const std::string& name) {
     }
     if (vertices.size() != static_cast<size_t>(vertexCount < 0 ? 0 : vertexCount) ||
         vertexCount < 0) {
-        report(5, "Count Error: " + name + " lists " + std::to_string(vertices.size()) +
+        report(6, "Count Error: " + name + " lists " + std::to_string(vertices.size()) +
                       " vertices of " + std::to_string(vertexCount) + ".");
         return false;
     }
@@ -112,13 +116,13 @@ bool ov_HRCParser::readStream(std::FILE* file, const std::string& name) {
             rest = after(line, "vertex");
             int number = toInt(popToken(rest));
             if (number == INT_MAX) {
-                report(6, "Index Error: a vertex number of " + name + " is out of range.");
+                report(7, "Index Error: a vertex number of " + name + " is out of range.");
                 return false;
             }
             polygon.push_back(number + 1);
         }
         if (polygon.size() != static_cast<size_t>(nodeCount < 0 ? 0 : nodeCount) || nodeCount < 0) {
-            report(7, "Count Error: a polygon of " + name + " lists " +
+            report(8, "Count Error: a polygon of " + name + " lists " +
                           std::to_string(polygon.size()) + " vertices of " +
                           std::to_string(nodeCount) + ".");
             return false;
@@ -127,15 +131,15 @@ bool ov_HRCParser::readStream(std::FILE* file, const std::string& name) {
     }
     if (polygons.size() != static_cast<size_t>(polygonCount < 0 ? 0 : polygonCount) ||
         polygonCount < 0) {
-        report(8, "Count Error: " + name + " lists " + std::to_string(polygons.size()) +
+        report(9, "Count Error: " + name + " lists " + std::to_string(polygons.size()) +
                       " polygons of " + std::to_string(polygonCount) + ".");
         return false;
     }
 
     target->clearShapeData();
     if (!target->makeIFSet(&vertices, &polygons, nullptr, true)) {
-        report(9, "Build Error: the polygons of " + name +
-                      " are not all triangles or all quadrilaterals of existing vertices.");
+        report(10, "Build Error: the polygons of " + name +
+                       " are not all triangles or all quadrilaterals of existing vertices.");
         return false;
     }
     return true;

@@ -41,9 +41,13 @@ bool ov_RDSParser::readStream(std::FILE* file, bool merge, const std::string& na
         return false;
     }
     ov_LineReader reader(file);
+    if (!reader.rewind()) {
+        report(3, "Read Error: " + name + ".");
+        return false;
+    }
     std::string line;
     if (!getLine(reader, line, kMaxFirstLineBytes) || line.compare(0, 3, "3DC") != 0) {
-        report(3, "Format Error: " + name + " does not start with \"3DC\".");
+        report(4, "Format Error: " + name + " does not start with \"3DC\".");
         return false;
     }
 
@@ -86,7 +90,7 @@ bool ov_RDSParser::readStream(std::FILE* file, bool merge, const std::string& na
 
     std::vector<std::vector<int>> polygons;
     if (!reader.rewind()) {
-        report(4, "Read Error: " + name + ".");
+        report(3, "Read Error: " + name + ".");
         return false;
     }
     bool inPolygons = false;

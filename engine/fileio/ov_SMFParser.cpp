@@ -60,6 +60,10 @@ bool ov_SMFParser::readStream(std::FILE* file, const std::string& name) {
         return false;
     }
     ov_LineReader reader(file);
+    if (!reader.rewind()) {
+        report(3, "Read Error: " + name + ".");
+        return false;
+    }
     std::string line;
 
     bool hasVertices = false, hasFaces = false;
@@ -68,13 +72,13 @@ bool ov_SMFParser::readStream(std::FILE* file, const std::string& name) {
         hasFaces = hasFaces || line.find("#$faces") != std::string::npos;
     }
     if (!hasVertices || !hasFaces) {
-        report(3, "Format Error: " + name + " lacks the \"#$vertices\" or \"#$faces\" header.");
+        report(4, "Format Error: " + name + " lacks the \"#$vertices\" or \"#$faces\" header.");
         return false;
     }
 
     int vertexCount = 0, faceCount = 0;
     if (!reader.rewind()) {
-        report(4, "Read Error: " + name + ".");
+        report(3, "Read Error: " + name + ".");
         return false;
     }
     while ((vertexCount <= 0 || faceCount <= 0) && getLine(reader, line, kMaxLineBytes)) {
@@ -90,7 +94,7 @@ bool ov_SMFParser::readStream(std::FILE* file, const std::string& name) {
 
     std::vector<ov_Vector> vertices;
     if (!reader.rewind()) {
-        report(4, "Read Error: " + name + ".");
+        report(3, "Read Error: " + name + ".");
         return false;
     }
     while (getLine(reader, line, kMaxLineBytes)) {
@@ -107,7 +111,7 @@ bool ov_SMFParser::readStream(std::FILE* file, const std::string& name) {
 
     std::vector<std::vector<int>> faces;
     if (!reader.rewind()) {
-        report(4, "Read Error: " + name + ".");
+        report(3, "Read Error: " + name + ".");
         return false;
     }
     int smallest = INT_MAX;

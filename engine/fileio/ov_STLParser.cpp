@@ -65,6 +65,10 @@ bool ov_STLParser::readStream(std::FILE* file, bool merge, const std::string& na
         return false;
     }
     ov_LineReader reader(file);
+    if (!reader.rewind()) {
+        report(3, "Read Error: " + name + ".");
+        return false;
+    }
     ov_VertexCollector corners(merge);
     std::vector<std::vector<int>> faces;
 
