@@ -59,9 +59,13 @@ bool ov_LineReader::readBytes(void* out, size_t count) {
 
 int64_t ov_LineReader::fileSize() const {
     if (file == nullptr) return -1;
-    struct stat st;
-    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
+    int fd = fileno(file);
+    if (fd >= 0) {
+        // Only a regular file has a size to trust.
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
         return static_cast<int64_t>(st.st_size);
+    }
     // Streams without a descriptor (memory files) still seek.
     long here = std::ftell(file);
     if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;

@@ -156,6 +156,9 @@ TEST(STLRead, NoTargetOrMissingFile) {
     makeMarker(set);
     EXPECT_FALSE(set.readSTLFile("/nonexistent/folder/x.stl", true, 0.0));
     EXPECT_TRUE(isMarker(set));
+    ov_TempDir dir;
+    EXPECT_FALSE(set.readSTLFile(dir.file(""), true, 0.0));  // a folder
+    EXPECT_TRUE(isMarker(set));
 }
 
 TEST(STLRead, LongLinesArriveInPieces) {
