@@ -2,17 +2,20 @@
 // against the peer importer on the same files. Each contender's peak
 // resident memory is measured in a fresh child process (this program run
 // with --peak-rss), so neither contender's memory shows in the other's.
+// Both contenders read on one thread, so the ratio printed at the end is
+// taken on processor time, which a busy machine disturbs less than the
+// wall clock.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -141,15 +144,16 @@ void runRead(benchmark::State& state, const std::string& what, const std::string
     double total = 0;
     int64_t reads = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        std::clock_t start = std::clock();
         if (!readOnce(what, path, &faces)) {
             state.SkipWithError("read failed");
             return;
         }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         ++reads;
     }
     secondsPerRead()[what] = total / static_cast<double>(reads);
+    state.counters["cpu_s_per_read"] = total / static_cast<double>(reads);
     state.counters["faces"] = static_cast<double>(faces);
     state.counters["peak_rss_MB"] = peakRSS(what, path);
     state.counters["file_MB"] =
@@ -184,8 +188,10 @@ void printRatio(const char* label, const char* ours, const char* peer, double go
     auto& m = secondsPerRead();
     if (m.count(ours) == 0 || m.count(peer) == 0 || m[peer] <= 0) return;
     double ratio = m[ours] / m[peer];
-    std::printf("%-28s ours %.3f s, peer %.3f s, ratio %.3f (goal <= %.2f): %s\n", label, m[ours],
-                m[peer], ratio, goal, ratio <= goal ? "met" : "NOT met");
+    std::printf(
+        "%-28s processor time per read: ours %.3f s, peer %.3f s, ratio %.3f "
+        "(goal <= %.2f): %s\n",
+        label, m[ours], m[peer], ratio, goal, ratio <= goal ? "met" : "NOT met");
 }
 
 }  // namespace

@@ -26,13 +26,27 @@ float littleEndianFloat(const unsigned char* p) {
     return f;
 }
 
+// Membership in the token separators, one lookup per byte.
+struct SeparatorTable {
+    bool is[256] = {};
+    SeparatorTable() {
+        for (const char* c = ov_ParserBase::kTokenSeparators; *c; ++c)
+            is[static_cast<unsigned char>(*c)] = true;
+    }
+};
+const SeparatorTable kSeparators;
+
+bool isSeparator(char c) {
+    return kSeparators.is[static_cast<unsigned char>(c)];
+}
+
 // popToken without delimiters on a range: the next run of characters that
 // are not token separators.
 bool nextToken(const char*& p, const char* end, const char*& token, size_t& length) {
-    while (p < end && std::strchr(ov_ParserBase::kTokenSeparators, *p) && *p) ++p;
+    while (p < end && isSeparator(*p)) ++p;
     if (p == end) return false;
     token = p;
-    while (p < end && !(*p && std::strchr(ov_ParserBase::kTokenSeparators, *p))) ++p;
+    while (p < end && !isSeparator(*p)) ++p;
     length = static_cast<size_t>(p - token);
     return true;
 }
