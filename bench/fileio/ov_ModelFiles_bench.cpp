@@ -7,7 +7,6 @@
 // wall clock.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,20 +113,41 @@ bool readOnce(const std::string& what, const std::string& path, size_t* faces) {
 #endif
 }
 
+// The high-water mark of this process's resident memory, in MB, or -1.
+// Unlike the resource usage the parent gets from wait, it covers only the
+// memory of the program image now running, not what the process held
+// before it started this program.
+double ownPeakRSS() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    char line[256];
+    double mb = -1;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) mb = std::atof(line + 6) / 1024.0;
+    }
+    std::fclose(status);
+    return mb;
+}
+
 // Peak resident memory (MB) of a fresh process doing one read, or -1.
 double peakRSS(const std::string& what, const std::string& path) {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args = {self, "--peak-rss", what, path};
+    std::string report = files().folder + "/peak.txt";
+    std::vector<std::string> args = {self, "--peak-rss", what, path, report};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
     pid_t pid;
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
-    struct rusage usage;
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    return usage.ru_maxrss / 1024.0;
+    double mb = -1;
+    if (std::FILE* f = std::fopen(report.c_str(), "r")) {
+        if (std::fscanf(f, "%lf", &mb) != 1) mb = -1;
+        std::fclose(f);
+    }
+    return mb;
 }
 
 std::map<std::string, double>& secondsPerRead() {
@@ -169,9 +189,9 @@ void BM_DXF3DFace_Ours(benchmark::State& state) {
 void BM_DXF3DFaceMerge_Ours(benchmark::State& state) {
     runRead(state, "ours-dxf-merge", files().dxf);
 }
-BENCHMARK(BM_STLTextMerge_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_DXF3DFace_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_DXF3DFaceMerge_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_STLTextMerge_Ours)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DXF3DFace_Ours)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DXF3DFaceMerge_Ours)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 #ifdef OV_BENCH_HAVE_PEER
 void BM_STLTextMerge_Peer(benchmark::State& state) {
@@ -180,8 +200,8 @@ void BM_STLTextMerge_Peer(benchmark::State& state) {
 void BM_DXF3DFace_Peer(benchmark::State& state) {
     runRead(state, "peer-dxf", files().dxf);
 }
-BENCHMARK(BM_STLTextMerge_Peer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_DXF3DFace_Peer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_STLTextMerge_Peer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DXF3DFace_Peer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 #endif
 
 void printRatio(const char* label, const char* ours, const char* peer, double goal) {
@@ -197,9 +217,13 @@ void printRatio(const char* label, const char* ours, const char* peer, double go
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--peak-rss") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--peak-rss") == 0) {
         size_t faces = 0;
-        return readOnce(argv[2], argv[3], &faces) && faces > 0 ? 0 : 1;
+        if (!readOnce(argv[2], argv[3], &faces) || faces == 0) return 1;
+        std::FILE* report = std::fopen(argv[4], "w");
+        if (report == nullptr) return 1;
+        std::fprintf(report, "%.3f\n", ownPeakRSS());
+        return std::fclose(report) == 0 ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

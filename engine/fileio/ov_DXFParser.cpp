@@ -1,5 +1,6 @@
 #include "fileio/ov_DXFParser.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/ov_Error.h"
@@ -91,8 +92,8 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
     ov_Vector corner[4];
     std::string value;
     while (getLine(reader, line)) {
-        toLower(line);
         if (!inFace) {
+            toLower(line);
             if (findWord(line, "3dface") >= 0) {
                 inFace = true;
                 fourth = false;
@@ -111,8 +112,11 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
         int code = groupCode(line);
         if (!getLine(reader, value)) break;
         if (code >= 10 && code <= 33 && code % 10 <= 3) {
-            std::string token = popToken(value);
-            double v = toDouble(token);
+            // The first token's number: conversion stops at the separator
+            // that ends the token anyway.
+            size_t at = 0;
+            while (at < value.size() && std::strchr(kTokenSeparators, value[at]) && value[at]) ++at;
+            double v = toDouble(value.data() + at, value.size() - at);
             ov_Vector& c = corner[code % 10];
             switch (code / 10) {
                 case 1:

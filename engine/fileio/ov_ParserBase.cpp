@@ -17,9 +17,24 @@ const char* const ov_ParserBase::kWordBoundaries = " \t\n\r,{}[]";
 
 namespace {
 
-bool inSet(char c, const char* set) {
-    return c != '\0' && std::strchr(set, c) != nullptr;
-}
+// Membership in one of the fixed character sets, one lookup per byte.
+class CharSet {
+  public:
+    explicit CharSet(const char* chars) {
+        for (const char* c = chars; *c; ++c) member[static_cast<unsigned char>(*c)] = true;
+    }
+    bool has(char c) const { return member[static_cast<unsigned char>(c)]; }
+
+  private:
+    bool member[256] = {};
+};
+
+// Filled before any reader runs: the strings are constants of this file.
+const CharSet kWhitespaceSet(ov_ParserBase::kWhitespace);
+const CharSet kSeparatorSet(ov_ParserBase::kTokenSeparators);
+const CharSet kIntegerSet(ov_ParserBase::kIntegerChars);
+const CharSet kNumberSet(ov_ParserBase::kNumberChars);
+const CharSet kBoundarySet(ov_ParserBase::kWordBoundaries);
 
 bool inSet(char c, const std::string& set) {
     return set.find(c) != std::string::npos;
@@ -104,11 +119,11 @@ bool ov_ParserBase::readLine(ov_LineReader& file, std::string& out) const {
 
 std::string ov_ParserBase::popToken(std::string& line, const std::string& delimiters) {
     size_t start = 0;
-    while (start < line.size() && inSet(line[start], kTokenSeparators)) ++start;
+    while (start < line.size() && kSeparatorSet.has(line[start])) ++start;
     if (start == line.size()) return std::string();
     size_t stop = start + 1;
     if (delimiters.empty() || !inSet(line[start], delimiters)) {
-        while (stop < line.size() && !inSet(line[stop], kTokenSeparators) &&
+        while (stop < line.size() && !kSeparatorSet.has(line[stop]) &&
                !(!delimiters.empty() && inSet(line[stop], delimiters))) {
             ++stop;
         }
@@ -138,8 +153,8 @@ int ov_ParserBase::findWord(const std::string& text, const std::string& word, si
     size_t pos = text.find(word, from);
     while (pos != std::string::npos) {
         size_t after = pos + word.size();
-        bool before = pos == 0 || inSet(text[pos - 1], kWordBoundaries);
-        bool behind = after == text.size() || inSet(text[after], kWordBoundaries);
+        bool before = pos == 0 || kBoundarySet.has(text[pos - 1]);
+        bool behind = after == text.size() || kBoundarySet.has(text[after]);
         if (before && behind)
             return pos > static_cast<size_t>(INT_MAX) ? -1 : static_cast<int>(pos);
         pos = text.find(word, pos + 1);
@@ -148,13 +163,10 @@ int ov_ParserBase::findWord(const std::string& text, const std::string& word, si
 }
 
 void ov_ParserBase::trim(std::string& text) {
-    size_t first = text.find_first_not_of(kWhitespace);
-    if (first == std::string::npos) {
-        text.clear();
-        return;
-    }
-    size_t last = text.find_last_not_of(kWhitespace);
-    text.erase(last + 1);
+    size_t first = 0, last = text.size();
+    while (first < last && kWhitespaceSet.has(text[first])) ++first;
+    while (last > first && kWhitespaceSet.has(text[last - 1])) --last;
+    text.erase(last);
     text.erase(0, first);
 }
 
@@ -166,14 +178,14 @@ void ov_ParserBase::toLower(std::string& text) {
 
 bool ov_ParserBase::isIntegerText(const std::string& text) {
     for (char c : text) {
-        if (!inSet(c, kIntegerChars)) return false;
+        if (!kIntegerSet.has(c)) return false;
     }
     return true;
 }
 
 bool ov_ParserBase::isNumberText(const std::string& text) {
     for (char c : text) {
-        if (!inSet(c, kNumberChars)) return false;
+        if (!kNumberSet.has(c)) return false;
     }
     return true;
 }

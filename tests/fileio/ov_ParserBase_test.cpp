@@ -10,6 +10,17 @@
 
 #include "fileio/ov_FileTestSupport.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OV_TEST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_TEST_LEAK_CHECK 1
+#endif
+#endif
+#ifdef OV_TEST_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 struct TokenCase {
@@ -164,7 +175,14 @@ locale_t commaLocale(const ov_TempDir& folder) {
     std::string command = "localedef -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return static_cast<locale_t>(nullptr);
     setenv("LOCPATH", folder.file("").c_str(), 1);
+#ifdef OV_TEST_LEAK_CHECK
+    // The C library keeps the path list it builds from LOCPATH for good.
+    __lsan_disable();
+#endif
     locale_t l = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+#ifdef OV_TEST_LEAK_CHECK
+    __lsan_enable();
+#endif
     unsetenv("LOCPATH");
     return l;
 }
