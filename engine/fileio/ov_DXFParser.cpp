@@ -1,6 +1,5 @@
 #include "fileio/ov_DXFParser.h"
 
-#include <cstring>
 #include <vector>
 
 #include "base/ov_Error.h"
@@ -12,6 +11,10 @@ const char* const kClass = "ov_DXFParser";
 
 void report(int code, const std::string& message) {
     ov_ReportError(kClass, "readFile", code, message);
+}
+
+bool isSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
 }
 
 // The group code of a code line: its integer when the line holds nothing
@@ -115,7 +118,7 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
             // The first token's number: conversion stops at the separator
             // that ends the token anyway.
             size_t at = 0;
-            while (at < value.size() && std::strchr(kTokenSeparators, value[at]) && value[at]) ++at;
+            while (at < value.size() && isSeparator(value[at])) ++at;
             double v = toDouble(value.data() + at, value.size() - at);
             ov_Vector& c = corner[code % 10];
             switch (code / 10) {
