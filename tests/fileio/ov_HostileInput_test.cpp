@@ -29,9 +29,9 @@ std::vector<Reader> readers() {
          [](ov_IndexFaceSet& s, const std::string& p) { return s.readDXFFile(p, true); }},
         {"SMF", ov_CorpusFile("smf/cow.smf"),
          [](ov_IndexFaceSet& s, const std::string& p) { return s.readSMFFile(p); }},
-        {"RDS", data + "cube.rds",
+        {"RDS", data + "rds/cube.rds",
          [](ov_IndexFaceSet& s, const std::string& p) { return s.readRDSFile(p, true); }},
-        {"HRC", data + "cube.hrc",
+        {"HRC", data + "hrc/cube.hrc",
          [](ov_IndexFaceSet& s, const std::string& p) { return s.readHRCFile(p); }},
     };
 }

@@ -95,7 +95,7 @@ TEST(SMFRead, IndexOrderShiftAndCountsTable) {
 
 TEST(SMFRead, VerticesAndReports) {
     ov_IndexFaceSet set;
-    ASSERT_TRUE(set.readSMFFile(fixture("cube.smf")));
+    ASSERT_TRUE(set.readSMFFile(fixture("smf/cube.smf")));
     EXPECT_EQ(set.getPosVec(2), ov_Vector(1, 1, 0));
 
     ov_TempDir dir;
@@ -107,7 +107,7 @@ TEST(SMFRead, VerticesAndReports) {
                                       "Count Error: " + path + " holds 1 faces of 2."));
     EXPECT_EQ(set.getPosVec(2), ov_Vector(1, 1, 0));
     ov_SMFParser parser;
-    EXPECT_FALSE(parser.readFile(fixture("cube.smf")));
+    EXPECT_FALSE(parser.readFile(fixture("smf/cube.smf")));
 }
 
 TEST(SMFCorpus, EveryFile) {
@@ -155,7 +155,7 @@ TEST(SMFCorpus, EveryFile) {
 
 TEST(RDSRead, CubeAndMergePerObject) {
     ov_IndexFaceSet cube;
-    ASSERT_TRUE(cube.readRDSFile(fixture("cube.rds"), false));
+    ASSERT_TRUE(cube.readRDSFile(fixture("rds/cube.rds"), false));
     EXPECT_EQ(cube.getPosSize(), 8);
     EXPECT_EQ(cube.getFaceSize(), 6);
     EXPECT_EQ(cube.getFaceType(), FACE_QUADS);
@@ -175,14 +175,14 @@ TEST(RDSRead, CubeAndMergePerObject) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.merge ? "merge" : "no merge");
         ov_IndexFaceSet set;
-        ASSERT_TRUE(set.readRDSFile(fixture("two_objects.rds"), c.merge));
+        ASSERT_TRUE(set.readRDSFile(fixture("rds/two_objects.rds"), c.merge));
         EXPECT_EQ(set.getPosSize(), c.vertices);
         EXPECT_EQ(faces(set), c.expected);
     }
 }
 
 TEST(RDSRead, RefusalsTable) {
-    const std::string cube = ov_ReadWholeFile(fixture("cube.rds"));
+    const std::string cube = ov_ReadWholeFile(fixture("rds/cube.rds"));
     auto replaced = [&cube](const std::string& from, const std::string& to) {
         std::string text = cube;
         text.replace(text.find(from), from.size(), to);
@@ -204,7 +204,7 @@ TEST(RDSRead, RefusalsTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ov_IndexFaceSet set;
-        ASSERT_TRUE(set.readRDSFile(fixture("cube.rds"), true));
+        ASSERT_TRUE(set.readRDSFile(fixture("rds/cube.rds"), true));
         std::string path = dir.write("bad.rds", c.text);
         ov_ErrorCapture capture;
         EXPECT_FALSE(set.readRDSFile(path, true));
@@ -219,14 +219,14 @@ TEST(RDSRead, RefusalsTable) {
 
 TEST(HRCRead, CubeAndRefusals) {
     ov_IndexFaceSet set;
-    ASSERT_TRUE(set.readHRCFile(fixture("cube.hrc")));
+    ASSERT_TRUE(set.readHRCFile(fixture("hrc/cube.hrc")));
     EXPECT_EQ(set.getPosSize(), 8);
     EXPECT_EQ(set.getFaceSize(), 6);
     EXPECT_EQ(set.getPosVec(6), ov_Vector(5, 5, 5));
     EXPECT_EQ(set.getFaceData(0), (std::vector<int>{0, 3, 2, 1}));
     EXPECT_EQ(set.getFaceData(5), (std::vector<int>{3, 0, 4, 7}));
 
-    const std::string cube = ov_ReadWholeFile(fixture("cube.hrc"));
+    const std::string cube = ov_ReadWholeFile(fixture("hrc/cube.hrc"));
     auto replaced = [&cube](const std::string& from, const std::string& to) {
         std::string text = cube;
         text.replace(text.find(from), from.size(), to);
@@ -261,7 +261,7 @@ TEST(HRCRead, CubeAndRefusals) {
         EXPECT_EQ(set.getPosSize(), 8);
     }
     ov_HRCParser parser;
-    EXPECT_FALSE(parser.readFile(fixture("cube.hrc")));
+    EXPECT_FALSE(parser.readFile(fixture("hrc/cube.hrc")));
 }
 
 }  // namespace
