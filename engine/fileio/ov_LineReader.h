@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Buffered byte reader over an open stdio file for the text readers. It
+// delivers lines in pieces of a bounded length: a line is cut after maxBytes
+// bytes (the line feed included) and the rest arrives as further pieces. A
+// read that reaches the end of the file reports failure, so a last line
+// without a line feed is not delivered. The reader does not own the file.
+class ov_LineReader {
+  public:
+    explicit ov_LineReader(std::FILE* file);
+    ov_LineReader(const ov_LineReader&) = delete;
+    ov_LineReader& operator=(const ov_LineReader&) = delete;
+
+    // Appends the next piece (at most maxBytes bytes, up to and including the
+    // next line feed) to out. False when nothing could be read or the end of
+    // the file was reached by this read; out may then hold a partial piece.
+    bool appendLine(std::string& out, size_t maxBytes);
+    // Back to the start of the file; false when the file cannot seek.
+    bool rewind();
+    // Reads exactly count bytes; false (with out unspecified) when fewer remain.
+    bool readBytes(void* out, size_t count);
+    // Size of the file in bytes, or -1 when it cannot be told.
+    int64_t fileSize() const;
+
+  private:
+    bool refill();
+
+    std::FILE* file;
+    std::vector<char> buffer;
+    size_t pos = 0;
+    size_t end = 0;
+};

@@ -1,0 +1,16 @@
+// Feeds arbitrary bytes to the DXF reader.
+#include "fileio/ov_DXFParser.h"
+#include "ov_FileReaderFuzz.h"
+#include "shape/ov_IndexFaceSet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ov_FuzzReadBytes(data, size, [](std::FILE* file) {
+        for (bool merge : {false, true}) {
+            ov_IndexFaceSet set;
+            ov_DXFParser parser;
+            parser.setTarget(&set);
+            parser.readStream(file, merge, "fuzz");
+        }
+    });
+    return 0;
+}
