@@ -8,7 +8,7 @@ OV_PACKAGES=(
     cmake g++ ninja-build pkg-config
     libfltk1.3-dev fluid libglew-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
     libpng-dev libjpeg-dev zlib1g-dev libx11-dev libxtst-dev
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev locales
     xvfb xauth x11-utils xdotool imagemagick
 )
 

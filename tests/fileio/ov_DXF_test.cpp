@@ -6,7 +6,7 @@
 #include "fileio/ov_DXFOut.h"
 #include "fileio/ov_DXFParser.h"
 #include "fileio/ov_FileTestSupport.h"
-#include "model/ov_ErrorCapture.h"
+#include "support/ov_ErrorCapture.h"
 #include "shape/ov_IndexFaceSet.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST(DXFRead, TriangleQuadRuleTable) {
          " 12\r\n0\r\n 22\r\n1\r\n 32\r\n0\r\n  0\r\nEOF\r\n",
          false, true, 3, 1, FACE_TRIANGLES},
     };
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ov_IndexFaceSet set;
@@ -78,7 +78,7 @@ TEST(DXFRead, TriangleQuadRuleTable) {
 TEST(DXFRead, CornersInOrderAndOpenFaceDropped) {
     // The second face never closes: it is dropped.
     std::string text = face({A, B, C, D}) + "  0\n3DFACE\n 10\n7\n 20\n7\n 30\n7\n";
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     ov_IndexFaceSet set;
     ASSERT_TRUE(set.readDXFFile(dir.write("o.dxf", text), false));
     ASSERT_EQ(set.getFaceSize(), 1);
@@ -87,15 +87,15 @@ TEST(DXFRead, CornersInOrderAndOpenFaceDropped) {
 }
 
 TEST(DXFRead, RefusalsReportAndKeepTheSet) {
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     std::string path = dir.write("p.dxf", file("  0\nPOINT\n 10\n1\n 20\n1\n 30\n1\n"));
     std::vector<ov_Vector> v = {A, B, C};
     std::vector<std::vector<int>> f = {{1, 2, 3}};
     ov_IndexFaceSet set;
     ASSERT_TRUE(set.makeIFSet(&v, &f));
-    ov_ErrorCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_FALSE(set.readDXFFile(path, false));
-    EXPECT_EQ(capture.text(), ov_ErrorCapture::report(
+    EXPECT_EQ(capture.text(), ov_test::ErrorCapture::report(
                                   "ov_DXFParser", "readFile", 4,
                                   "Format Error: no 3DFACE with corner codes in " + path + "."));
     EXPECT_EQ(set.getFaceSize(), 1);
@@ -109,7 +109,7 @@ TEST(DXFWrite, ExactTextOfATriangle) {
     std::vector<std::vector<int>> f = {{1, 2, 3}};
     ov_IndexFaceSet set;
     ASSERT_TRUE(set.makeIFSet(&v, &f));
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     const std::string head = " 0\nSECTION\n 2\nENTITIES\n 999\nCreated By Orvane ToolKit\n";
     const std::string corners =
         " 0\n3DFACE\n 8\nlayer1\n"
@@ -132,7 +132,7 @@ TEST(DXFRoundTrip, TrianglesAndQuadrilaterals) {
     ov_IndexFaceSet sphere, box;
     ASSERT_TRUE(sphere.makeSphere(8, 2.5));
     ASSERT_TRUE(box.makeBlock(1, 2, 3));
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     struct Case {
         const char* name;
         ov_IndexFaceSet* source;

@@ -56,7 +56,7 @@ std::vector<std::pair<std::string, std::string>> damaged(const std::string& byte
 }
 
 TEST(HostileInput, CleanResultNoCrash) {
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     for (const Reader& r : readers()) {
         SCOPED_TRACE(r.name);
         ov_IndexFaceSet set;

@@ -165,7 +165,7 @@ TEST(ParserBase, NumberConversionTable) {
 
 // Makes a locale whose decimal point is a comma available: an installed one,
 // or one generated into folder from the system's locale sources.
-locale_t commaLocale(const ov_TempDir& folder) {
+locale_t commaLocale(const ov_test::TempFolder& folder) {
     const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"};
     for (const char* name : names) {
         locale_t l = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
@@ -188,7 +188,7 @@ locale_t commaLocale(const ov_TempDir& folder) {
 }
 
 TEST(ParserBase, NumbersIgnoreCommaDecimalLocale) {
-    ov_TempDir folder;
+    ov_test::TempFolder folder;
     locale_t comma = commaLocale(folder);
     if (comma == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "no comma-decimal locale";
     locale_t previous = uselocale(comma);
@@ -202,7 +202,7 @@ TEST(ParserBase, NumbersIgnoreCommaDecimalLocale) {
 }
 
 TEST(ParserBase, GetLineDeliversPiecesAndDropsUnendedLastLine) {
-    ov_TempDir folder;
+    ov_test::TempFolder folder;
     const std::string longLine(70000, 'x');
     std::string path = folder.write("lines.txt", "first\n\nsecond\r\n" + longLine + "\nlast");
     std::FILE* f = std::fopen(path.c_str(), "r");
@@ -221,7 +221,7 @@ TEST(ParserBase, GetLineDeliversPiecesAndDropsUnendedLastLine) {
 }
 
 TEST(ParserBase, GetLineLimitNulBytesAndCarriageReturns) {
-    ov_TempDir folder;
+    ov_test::TempFolder folder;
     // A piece that fills the limit is delivered even when the file ends there.
     std::string path = folder.write("cut.txt", std::string("ab\0cd", 5) + "ef\rgh\r");
     std::FILE* f = std::fopen(path.c_str(), "r");
@@ -252,7 +252,7 @@ TEST(ParserBase, GetLineLimitNulBytesAndCarriageReturns) {
 class MarkedParser : public ov_ParserBase {};
 
 TEST(ParserBase, ReadLineCutsCommentsAndAppends) {
-    ov_TempDir folder;
+    ov_test::TempFolder folder;
     std::string path = folder.write("c.txt", "a b # note // more\nc // x\n");
     std::FILE* f = std::fopen(path.c_str(), "r");
     ASSERT_NE(f, nullptr);
@@ -271,7 +271,7 @@ TEST(ParserBase, ReadLineCutsCommentsAndAppends) {
 }
 
 TEST(ParserBase, ReadTokenCrossesLinesAndDropsDelimiters) {
-    ov_TempDir folder;
+    ov_test::TempFolder folder;
     std::string path = folder.write("t.txt", "\n  ;\n1.0;2.0,\n;;3\n");
     std::FILE* f = std::fopen(path.c_str(), "r");
     ASSERT_NE(f, nullptr);

@@ -9,7 +9,7 @@
 #include "fileio/ov_FileTestSupport.h"
 #include "fileio/ov_STLOut.h"
 #include "fileio/ov_STLParser.h"
-#include "model/ov_ErrorCapture.h"
+#include "support/ov_ErrorCapture.h"
 #include "shape/ov_IndexFaceSet.h"
 
 namespace {
@@ -121,7 +121,7 @@ TEST(STLRead, CaseAndCountTable) {
          "solid s\router loop\rvertex 0 0 0\rvertex 1 0 0\rvertex 0 1 0\rendloop\r\n", false, true,
          3, 1},
     };
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ov_IndexFaceSet set;
@@ -138,13 +138,13 @@ TEST(STLRead, CaseAndCountTable) {
 }
 
 TEST(STLRead, ReportsNameTheFault) {
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     std::string path = dir.write("bad.stl", "solid s\nouter loop\nouter loop\n");
     ov_IndexFaceSet set;
-    ov_ErrorCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_FALSE(set.readSTLFile(path, false, 0.0));
     EXPECT_EQ(capture.text(),
-              ov_ErrorCapture::report(
+              ov_test::ErrorCapture::report(
                   "ov_STLParser", "readFile", 5,
                   "Format Error: \"outer\" inside a face at line 3 of " + path + "."));
 }
@@ -156,7 +156,7 @@ TEST(STLRead, NoTargetOrMissingFile) {
     makeMarker(set);
     EXPECT_FALSE(set.readSTLFile("/nonexistent/folder/x.stl", true, 0.0));
     EXPECT_TRUE(isMarker(set));
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     EXPECT_FALSE(set.readSTLFile(dir.file(""), true, 0.0));  // a folder
     EXPECT_TRUE(isMarker(set));
 }
@@ -166,7 +166,7 @@ TEST(STLRead, LongLinesArriveInPieces) {
     // first 510-byte piece, the rest are pieces without keywords.
     std::string text = "solid s\nouter loop\nvertex 1 2 3" + std::string(1 << 20, ' ') +
                        "\nvertex 4 5 6\nvertex 7 8 9\nendloop\n";
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     ov_IndexFaceSet set;
     ASSERT_TRUE(set.readSTLFile(dir.write("long.stl", text), false, 0.0));
     ASSERT_EQ(set.getPosSize(), 3);
@@ -198,7 +198,7 @@ TEST(STLRead, BinaryBySize) {
         {"huge count", binarySTL("bin", tris, 0xffffffffu), false, false, 0},
         {"truncated facet", binarySTL("bin", tris, 2).substr(0, 84 + 50 + 20), false, false, 0},
     };
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ov_IndexFaceSet set;
@@ -219,7 +219,7 @@ TEST(STLWrite, ExactText) {
     std::vector<std::vector<int>> f = {{1, 2, 3}};
     ov_IndexFaceSet set;
     ASSERT_TRUE(set.makeIFSet(&v, &f));
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     std::string path = dir.file("t.stl");
     ASSERT_TRUE(set.writeSTLFile(path));
     EXPECT_EQ(ov_ReadWholeFile(path),
@@ -240,7 +240,7 @@ TEST(STLWrite, DegenerateNormalAndFailures) {
     std::vector<std::vector<int>> f = {{1, 2, 3}};
     ov_IndexFaceSet set;
     ASSERT_TRUE(set.makeIFSet(&v, &f));
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     ASSERT_TRUE(set.writeSTLFile(dir.file("d.stl")));
     EXPECT_NE(ov_ReadWholeFile(dir.file("d.stl"))
                   .find(" facet normal 0.000000e+00 0.000000e+00 0.000000e+00\n"),
@@ -257,7 +257,7 @@ TEST(STLWrite, DegenerateNormalAndFailures) {
 }
 
 TEST(STLRoundTrip, TextAndBinary) {
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     ov_IndexFaceSet tetra;
     makeTetra(tetra);
     for (bool binary : {false, true}) {
@@ -275,7 +275,7 @@ TEST(STLRoundTrip, TextAndBinary) {
 TEST(STLRoundTrip, Quadrilaterals) {
     ov_IndexFaceSet box;
     ASSERT_TRUE(box.makeBlock(1, 2, 3));
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     ASSERT_TRUE(box.writeSTLFile(dir.file("q.stl")));
     std::string text = ov_ReadWholeFile(dir.file("q.stl"));
     size_t vertexLines = 0;

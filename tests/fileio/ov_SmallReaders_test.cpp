@@ -8,7 +8,7 @@
 #include "fileio/ov_HRCParser.h"
 #include "fileio/ov_RDSParser.h"
 #include "fileio/ov_SMFParser.h"
-#include "model/ov_ErrorCapture.h"
+#include "support/ov_ErrorCapture.h"
 #include "shape/ov_IndexFaceSet.h"
 
 namespace {
@@ -79,7 +79,7 @@ TEST(SMFRead, IndexOrderShiftAndCountsTable) {
         {"huge index", kSMFHead + kSMFVertices + "f 0 1 2\nf 1 2 99999999999\n", false, {}},
         {"faces of 3 and 4", kSMFHead + kSMFVertices + "f 1 2 3\nf 1 2 3 4\n", false, {}},
     };
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ov_IndexFaceSet set;
@@ -98,12 +98,12 @@ TEST(SMFRead, VerticesAndReports) {
     ASSERT_TRUE(set.readSMFFile(fixture("smf/cube.smf")));
     EXPECT_EQ(set.getPosVec(2), ov_Vector(1, 1, 0));
 
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     std::string path = dir.write("short.smf", kSMFHead + kSMFVertices + "f 1 2 3\n");
-    ov_ErrorCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_FALSE(set.readSMFFile(path));
     EXPECT_EQ(capture.text(),
-              ov_ErrorCapture::report("ov_SMFParser", "readFile", 7,
+              ov_test::ErrorCapture::report("ov_SMFParser", "readFile", 7,
                                       "Count Error: " + path + " holds 1 faces of 2."));
     EXPECT_EQ(set.getPosVec(2), ov_Vector(1, 1, 0));
     ov_SMFParser parser;
@@ -145,7 +145,7 @@ TEST(SMFCorpus, EveryFile) {
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.file);
         ov_IndexFaceSet set;
-        ov_ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_FALSE(set.readSMFFile(ov_CorpusFile(std::string("smf/") + r.file)));
         EXPECT_EQ(capture.text().rfind(
                       "ov_SMFParser::readFile -- ErrorCode " + std::to_string(r.code) + "\n", 0),
@@ -200,13 +200,13 @@ TEST(RDSRead, RefusalsTable) {
         {"mixed polygon sizes", replaced("PgSz 4\n  Pgon 0,3,2,1", "PgSz 3\n  Pgon 0,3,2"), 7},
         {"empty file", "", 4},
     };
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ov_IndexFaceSet set;
         ASSERT_TRUE(set.readRDSFile(fixture("rds/cube.rds"), true));
         std::string path = dir.write("bad.rds", c.text);
-        ov_ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_FALSE(set.readRDSFile(path, true));
         std::string reported = capture.text();
         EXPECT_EQ(reported.rfind(
@@ -247,11 +247,11 @@ TEST(HRCRead, CubeAndRefusals) {
         {"vertex number beyond the vertices", replaced("[3] vertex  7", "[3] vertex  8"), 10},
         {"ends inside the polygons", cube.substr(0, cube.find("[4] nodes")), 5},
     };
-    ov_TempDir dir;
+    ov_test::TempFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = dir.write("bad.hrc", c.text);
-        ov_ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_FALSE(set.readHRCFile(path));
         std::string reported = capture.text();
         EXPECT_EQ(reported.rfind(

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -20,14 +22,15 @@ class TempFolder {
             name += std::string("_") + info->test_suite_name() + "_" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        dir = std::filesystem::path(::testing::TempDir()) / name;
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        std::filesystem::create_directories(dir);
+        // mkdtemp makes every folder unique, also several in one test.
+        std::string pattern =
+            (std::filesystem::path(::testing::TempDir()) / name).string() + "_XXXXXX";
+        if (mkdtemp(&pattern[0]) != nullptr) dir = pattern;
+        EXPECT_FALSE(dir.empty()) << "cannot make a temporary folder";
     }
     ~TempFolder() {
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -35,6 +38,13 @@ class TempFolder {
     const std::filesystem::path& path() const { return dir; }
     // The path of a file in the folder (which need not exist yet).
     std::string file(const std::string& name) const { return (dir / name).string(); }
+    // Writes bytes to a file of the folder and returns its path.
+    std::string write(const std::string& name, const std::string& bytes) const {
+        const std::string p = file(name);
+        std::ofstream out(p, std::ios::binary);
+        out << bytes;
+        return p;
+    }
 
   private:
     std::filesystem::path dir;
