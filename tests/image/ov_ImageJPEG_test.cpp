@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -67,6 +68,29 @@ TEST_F(ImageJPEG, RoundTripWithinTolerance) {
     EXPECT_EQ(back.getAlpha(99, 59), 255);
 }
 
+// A loaded picture fills its storage exactly: padding stays zero even when
+// the image held another picture of the same storage size before.
+TEST_F(ImageJPEG, LoadKeepsPaddingClear) {
+    ov_Image source;
+    fillSmooth(source, 50, 20);
+    ASSERT_TRUE(source.saveJPEGFile(path("a.jpg").c_str(), 95));
+    ov_Image image(60, 40);
+    image.fill(9, 9, 9, 9);
+    ASSERT_TRUE(image.loadJPEGFile(path("a.jpg").c_str()));
+    ASSERT_EQ(image.getBufferSize().width, 64);
+    const unsigned char* p = image.getPixelBuffer();
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col) {
+            const bool picture = row < 20 && col < 50;
+            const unsigned char* px = p + 4 * (row * 64 + col);
+            if (picture)
+                ASSERT_EQ(px[3], 255) << col << "," << row;
+            else
+                ASSERT_EQ(px[0] | px[1] | px[2] | px[3], 0) << col << "," << row;
+        }
+    EXPECT_LE(maxDifference(source, image, false), 8);
+}
+
 TEST_F(ImageJPEG, QualityIsClamped) {
     ov_Image image;
     fillSmooth(image, 40, 40);
@@ -95,20 +119,37 @@ TEST_F(ImageJPEG, GreyFilesReadAsGreyRGB) {
         }
 }
 
-TEST_F(ImageJPEG, BrokenInputLeavesTheImageAlone) {
+// Input refused by its headers leaves the image alone. Rows are decoded
+// straight into the storage, so input that fails while its rows are decoded
+// leaves the picture allocated and cleared at the file's size.
+TEST_F(ImageJPEG, BrokenInputFailsCleanly) {
     ov_Image source;
     fillSmooth(source, 64, 48);
     ASSERT_TRUE(source.saveJPEGFile(path("good.jpg").c_str(), 80));
     const Bytes good = readBytes(path("good.jpg"));
 
-    std::vector<std::pair<std::string, Bytes>> inputs;
-    for (size_t n : {size_t{0}, size_t{1}, size_t{2}, size_t{20}, size_t{200}, good.size() / 2,
-                     good.size() - 3})
-        inputs.emplace_back("cut at " + std::to_string(n), Bytes(good.begin(), good.begin() + n));
-    inputs.emplace_back("not a JPEG", Bytes{'B', 'M', 1, 2, 3, 4, 5, 6});
+    struct Input {
+        std::string name;
+        Bytes bytes;
+        bool cleared;  // false: unchanged
+    };
+    std::vector<Input> inputs;
+    for (size_t n : {size_t{0}, size_t{1}, size_t{2}, size_t{20}, size_t{200}})
+        inputs.push_back(
+            {"cut at " + std::to_string(n), Bytes(good.begin(), good.begin() + n), false});
+    // Halfway through the entropy-coded data, which follows the scan header.
+    size_t scan = 0;
+    while (scan + 1 < good.size() && !(good[scan] == 0xFF && good[scan + 1] == 0xDA)) ++scan;
+    ASSERT_LT(scan + 1, good.size());
+    const size_t halfway = scan + (good.size() - scan) / 2;
+    for (size_t n : {halfway, good.size() - 3})
+        inputs.push_back(
+            {"cut at " + std::to_string(n), Bytes(good.begin(), good.begin() + n), true});
+    inputs.push_back({"not a JPEG", Bytes{'B', 'M', 1, 2, 3, 4, 5, 6}, false});
     Bytes noMarkers = good;
-    for (size_t i = 2; i < 40; ++i) noMarkers[i] = 0;
-    inputs.emplace_back("header wiped", noMarkers);
+    ASSERT_GT(noMarkers.size(), 40u);
+    std::fill(noMarkers.begin() + 2, noMarkers.begin() + 40, 0);
+    inputs.push_back({"header wiped", noMarkers, false});
     // Frame header claiming 65000 x 65000 pixels from a few kilobytes.
     Bytes huge = good;
     for (size_t i = 0; i + 8 < huge.size(); ++i)
@@ -117,16 +158,29 @@ TEST_F(ImageJPEG, BrokenInputLeavesTheImageAlone) {
             huge[i + 6] = huge[i + 8] = 0xE8;
             break;
         }
-    inputs.emplace_back("huge frame", huge);
+    inputs.push_back({"huge frame", huge, false});
+    // The entropy data stops at a marker halfway: the decoder would fill the
+    // rest with grey.
+    Bytes early(good.begin(), good.begin() + halfway);
+    early.push_back(0xFF);
+    early.push_back(0xD9);
+    inputs.push_back({"image data ends at a marker", early, true});
 
-    for (const auto& [name, bytes] : inputs) {
-        SCOPED_TRACE(name);
-        writeBytes(path("bad.jpg"), bytes);
+    for (const Input& in : inputs) {
+        SCOPED_TRACE(in.name);
+        writeBytes(path("bad.jpg"), in.bytes);
         ov_Image image(5, 5);
         image.fill(7, 7, 7, 7);
         EXPECT_FALSE(image.loadJPEGFile(path("bad.jpg").c_str()));
-        EXPECT_EQ(image.getWidth(), 5);
-        EXPECT_EQ(image.getAlpha(4, 4), 7);
+        EXPECT_EQ(image.getFileStatus(), ov_Image::STATUS_FORMAT);
+        if (in.cleared) {
+            EXPECT_EQ(image.getWidth(), 64);
+            EXPECT_EQ(image.getHeight(), 48);
+            EXPECT_TRUE(storageIsClear(image));
+        } else {
+            EXPECT_EQ(image.getWidth(), 5);
+            EXPECT_EQ(image.getAlpha(4, 4), 7);
+        }
     }
 
     ov_Image image(1, 1);
