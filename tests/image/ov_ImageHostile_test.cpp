@@ -140,13 +140,15 @@ TEST_F(ImageHostile, BmpBitCountCheckedBeforeAllocation) {
 // Ancillary chunks whose declared length runs far past the end of the file:
 // the chunks the engine does not use are skipped, not allocated.
 TEST_F(ImageHostile, PngChunkPastTheEndIsNotAllocated) {
-    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "eXIf", "tIME", "abCd"}) {
-        SCOPED_TRACE(type);
-        Bytes png = pngStart(16, 16, 8, PNG_COLOR_TYPE_RGB);
-        chunk(png, type, {}, 0x7FFFFFF0u);
-        ASSERT_EQ(png.size(), 41u);
-        expectRefusedSmall({PNG_FILE, PNG_MEMORY}, png);
-    }
+    // Lengths just below the library's own chunk-size limit and far above it.
+    for (uint32_t length : {7900000u, 0x7FFFFFF0u})
+        for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "eXIf", "tIME", "abCd"}) {
+            SCOPED_TRACE(testing::Message() << type << " " << length);
+            Bytes png = pngStart(16, 16, 8, PNG_COLOR_TYPE_RGB);
+            chunk(png, type, {}, length);
+            ASSERT_EQ(png.size(), 41u);
+            expectRefusedSmall({PNG_FILE, PNG_MEMORY}, png);
+        }
 }
 
 // A header claiming a 8192 x 4096 picture, padded to 3.8 kB by a chunk that
