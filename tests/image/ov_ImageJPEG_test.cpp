@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 // jpeglib.h expects FILE and size_t to be declared already.
@@ -49,7 +51,108 @@ bool writeGreyJPEG(const std::string& fileName, int w, int h) {
     return std::fclose(f) == 0;
 }
 
+// The picture's red, green and blue written with the library directly from
+// packed three-byte rows, the plain way of writing it.
+bool writeRGBJPEG(const std::string& fileName, const ov_Image& image, int quality) {
+    FILE* f = std::fopen(fileName.c_str(), "wb");
+    if (f == nullptr) return false;
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = static_cast<JDIMENSION>(image.getWidth());
+    cinfo.image_height = static_cast<JDIMENSION>(image.getHeight());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    Bytes row(static_cast<size_t>(image.getWidth()) * 3);
+    for (int y = 0; y < image.getHeight(); ++y) {
+        for (int x = 0; x < image.getWidth(); ++x) {
+            row[3 * x] = static_cast<unsigned char>(image.getRed(x, y));
+            row[3 * x + 1] = static_cast<unsigned char>(image.getGreen(x, y));
+            row[3 * x + 2] = static_cast<unsigned char>(image.getBlue(x, y));
+        }
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&cinfo, &p, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return std::fclose(f) == 0;
+}
+
+// Decodes a file with the library directly into packed three-byte rows.
+bool readRGBJPEG(const std::string& fileName, int& width, int& height, Bytes& rgb) {
+    FILE* f = std::fopen(fileName.c_str(), "rb");
+    if (f == nullptr) return false;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    width = static_cast<int>(cinfo.output_width);
+    height = static_cast<int>(cinfo.output_height);
+    rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = rgb.data() + static_cast<size_t>(cinfo.output_scanline) * width * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(f);
+    return true;
+}
+
 class ImageJPEG : public ImageFileTest {};
+
+// Rows are decoded straight into the storage as four bytes per pixel; the
+// colours are exactly those of a plain three-byte decode, alpha 255.
+TEST_F(ImageJPEG, ReadsTheSamePixelsAsPlainRGBRows) {
+    ov_Image source;
+    fillPattern(source, 93, 61, false);
+    ASSERT_TRUE(source.saveJPEGFile(path("own.jpg").c_str(), 85));
+    std::vector<std::string> files = {path("own.jpg")};
+    for (const char* name : {"flower.jpg", "progressive_test.jpg", "hopper_gray.jpg"}) {
+        const std::string p = std::string(OV_CORPUS_DIR) + "/jpeg/" + name;
+        if (std::filesystem::exists(p)) files.push_back(p);
+    }
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        int w = 0, h = 0;
+        Bytes rgb;
+        ASSERT_TRUE(readRGBJPEG(file, w, h, rgb));
+        ov_Image image;
+        ASSERT_TRUE(image.loadJPEGFile(file.c_str()));
+        ASSERT_EQ(image.getWidth(), w);
+        ASSERT_EQ(image.getHeight(), h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = rgb.data() + 3 * (static_cast<size_t>(y) * w + x);
+                ASSERT_EQ(image.getRed(x, y), p[0]) << x << "," << y;
+                ASSERT_EQ(image.getGreen(x, y), p[1]) << x << "," << y;
+                ASSERT_EQ(image.getBlue(x, y), p[2]) << x << "," << y;
+                ASSERT_EQ(image.getAlpha(x, y), 255) << x << "," << y;
+            }
+    }
+}
+
+// The writer hands the storage rows to the library as they are (the fourth
+// byte skipped); the file is the one plain RGB rows give, alpha ignored.
+TEST_F(ImageJPEG, WritesTheSameFileAsPlainRGBRows) {
+    ov_Image image;
+    fillPattern(image, 77, 45, true);
+    for (int quality : {10, 75, 100}) {
+        SCOPED_TRACE(quality);
+        ASSERT_TRUE(image.saveJPEGFile(path("ours.jpg").c_str(), quality));
+        ASSERT_TRUE(writeRGBJPEG(path("plain.jpg"), image, quality));
+        EXPECT_EQ(readBytes(path("ours.jpg")), readBytes(path("plain.jpg")));
+    }
+}
 
 TEST_F(ImageJPEG, RoundTripWithinTolerance) {
     ov_Image image;
