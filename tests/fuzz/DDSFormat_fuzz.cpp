@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned sum = 0;
     forEachDDSLevel(info.internalFormat, info.width, info.height, info.mipmapCount, payloadSize,
                     [&](const DDSLevel& level) {
+                        // A header width or height of 0 gives levels without blocks.
+                        if (level.size == 0) return;
                         // The first and last byte of the level, as the upload would read them.
                         sum += payload[level.offset];
                         sum += payload[level.offset + level.size - 1];
