@@ -57,6 +57,7 @@ struct JpegReadState {
     JpegError err;
     FILE* file = nullptr;
     uint64_t sourceBytes = 0;
+    bool sizeKnown = false;
     bool created = false;
     ov_Image* image = nullptr;  // set while rows are decoded into its storage
 };
@@ -101,7 +102,10 @@ int readJPEG(ov_Image& image, JpegReadState& st) {
     if (w == 0 || h == 0 || w > static_cast<uint64_t>(ov_Image::MAX_DIMENSION) ||
         h > static_cast<uint64_t>(ov_Image::MAX_DIMENSION))
         return ov_Image::STATUS_FORMAT;
-    if (minimumEntropyBits(st.cinfo) > st.sourceBytes * 8) return ov_Image::STATUS_FORMAT;
+    // A stream whose size cannot be measured (a pipe) is bounded by the
+    // pixel limit alone.
+    if (st.sizeKnown && minimumEntropyBits(st.cinfo) > st.sourceBytes * 8)
+        return ov_Image::STATUS_FORMAT;
     if (!ov_Image::withinDecodedPixelLimit(w, h)) return ov_Image::STATUS_TOO_LARGE;
 
     // Rows come out as red, green, blue and an opaque fourth byte, the
@@ -167,6 +171,7 @@ bool ov_Image::loadJPEGFile(const char* fileName) {
     }
     if (std::fseek(st.file, 0, SEEK_END) == 0) {
         const long end = std::ftell(st.file);
+        st.sizeKnown = end >= 0;
         st.sourceBytes = end > 0 ? static_cast<uint64_t>(end) : 0;
     }
     std::rewind(st.file);
