@@ -8,38 +8,19 @@
 #include <cstring>
 #include <new>
 
+#include "DDSFormat.h"
 #include "base/ov_Error.h"
 
 namespace {
 
-constexpr int kHeaderSize = 124;
-// Byte offsets inside the 124-byte header (after the magic).
-constexpr int kHeightOffset = 8;
-constexpr int kWidthOffset = 12;
-constexpr int kMipmapCountOffset = 24;
-constexpr int kFourCCOffset = 80;
-
-// No dimension that fits in 32 bits has a longer chain; a header asking for
-// more levels than this would only make OpenGL reject the extra ones.
-constexpr int kMaxLevels = 32;
+static_assert(kDDSFormatDXT1 == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, "DXT1 enumerant");
+static_assert(kDDSFormatDXT3 == GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, "DXT3 enumerant");
+static_assert(kDDSFormatDXT5 == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, "DXT5 enumerant");
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-std::uint32_t readLE32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
-
-// Header fields are unsigned on disk; the members keep them as int like the file's C layout.
-int headerInt(const unsigned char* header, int offset) {
-    std::uint32_t value = readLE32(header + offset);
-    int result;
-    std::memcpy(&result, &value, sizeof result);
-    return result;
-}
 
 }  // namespace
 
@@ -88,36 +69,22 @@ bool DDSTexture::readFile(const std::string& fileName) {
         return false;
     }
 
-    // A file too short to hold the magic is not a DDS file either.
-    char magic[4];
-    if (std::fread(magic, 1, sizeof magic, file.get()) != sizeof magic ||
-        std::memcmp(magic, "DDS ", sizeof magic) != 0) {
-        std::fputs("Error : DDSファイルではありません\n", stdout);
-        return false;
-    }
-
-    unsigned char header[kHeaderSize];
-    if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
-        ov_ReportError("DDSTexture", "readFile", 1, "Header Read Error.");
-        return false;
-    }
-
-    int newFormat = 0;
-    int newComponents = 0;
-    const unsigned char* fourCC = header + kFourCCOffset;
-    if (std::memcmp(fourCC, "DXT1", 4) == 0) {
-        newFormat = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-        newComponents = 3;
-    } else if (std::memcmp(fourCC, "DXT3", 4) == 0) {
-        newFormat = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-        newComponents = 4;
-    } else if (std::memcmp(fourCC, "DXT5", 4) == 0) {
-        newFormat = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-        newComponents = 4;
-    } else {
-        std::fputs("Error : 未対応の形式です。DXT1, DXT3, DXT5のいずれかを使用してください\n",
-                   stdout);
-        return false;
+    unsigned char prefix[kDDSPrefixSize];
+    const size_t got = std::fread(prefix, 1, sizeof prefix, file.get());
+    DDSHeaderInfo info;
+    switch (parseDDSHeader(prefix, got, info)) {
+        case DDSHeaderResult::OK:
+            break;
+        case DDSHeaderResult::NOT_DDS:
+            std::fputs("Error : DDSファイルではありません\n", stdout);
+            return false;
+        case DDSHeaderResult::SHORT_HEADER:
+            ov_ReportError("DDSTexture", "readFile", 1, "Header Read Error.");
+            return false;
+        case DDSHeaderResult::UNSUPPORTED:
+            std::fputs("Error : 未対応の形式です。DXT1, DXT3, DXT5のいずれかを使用してください\n",
+                       stdout);
+            return false;
     }
 
     // The payload runs to the end of the file; its size is kept as an int,
@@ -150,37 +117,21 @@ bool DDSTexture::readFile(const std::string& fileName) {
 
     payloadSize = int(rest);
     payload = std::move(data);
-    internalFormat = newFormat;
-    components = newComponents;
-    height = headerInt(header, kHeightOffset);
-    width = headerInt(header, kWidthOffset);
-    mipmapCount = headerInt(header, kMipmapCountOffset);
+    internalFormat = info.internalFormat;
+    components = info.components;
+    height = info.height;
+    width = info.width;
+    mipmapCount = info.mipmapCount;
     return true;
 }
 
 void DDSTexture::uploadLevels() {
-    const std::uint64_t blockSize = internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ? 8 : 16;
-    // The header's sizes are unsigned 32-bit values; 64-bit arithmetic keeps
-    // every product below exact.
-    std::uint64_t w = std::uint32_t(width);
-    std::uint64_t h = std::uint32_t(height);
     const std::uint64_t available = payload ? std::uint64_t(payloadSize) : 0;
-    std::uint64_t offset = 0;
-
-    for (int level = 0; level < mipmapCount && level < kMaxLevels; ++level) {
-        const std::uint64_t blocks = ((w + 3) / 4) * ((h + 3) / 4);
-        // Compared by division against what is left, so a lying header can
-        // neither overflow the size nor point OpenGL past the payload.
-        if (blocks > (available - offset) / blockSize) break;
-        const std::uint64_t size = blocks * blockSize;
-        glCompressedTexImage2D(GL_TEXTURE_2D, level, GLenum(internalFormat), GLsizei(w), GLsizei(h),
-                               0, GLsizei(size), payload.get() + offset);
-        w /= 2;
-        h /= 2;
-        if (w == 0) w = 1;
-        if (h == 0) h = 1;
-        offset += size;
-    }
+    forEachDDSLevel(
+        internalFormat, width, height, mipmapCount, available, [this](const DDSLevel& l) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, l.level, GLenum(internalFormat), GLsizei(l.width),
+                                   GLsizei(l.height), 0, GLsizei(l.size), payload.get() + l.offset);
+        });
 }
 
 void DDSTexture::freePayload() {

@@ -1,5 +1,6 @@
 #include "image/ov_Image.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -8,6 +9,7 @@
 namespace {
 
 ov_Image::TextureDropper gTextureDropper = nullptr;
+std::atomic<uint64_t> gMaxDecodedPixels{ov_Image::DEFAULT_MAX_DECODED_PIXELS};
 
 int clampChannel(int value) {
     return value < 0 ? 0 : (value > 255 ? 255 : value);
@@ -36,6 +38,21 @@ ov_Image::~ov_Image() {
 
 void ov_Image::setTextureDropper(TextureDropper dropper) {
     gTextureDropper = dropper;
+}
+
+void ov_Image::setMaxDecodedPixels(uint64_t pixels) {
+    gMaxDecodedPixels = pixels != 0 ? pixels : DEFAULT_MAX_DECODED_PIXELS;
+}
+
+uint64_t ov_Image::getMaxDecodedPixels() {
+    return gMaxDecodedPixels;
+}
+
+bool ov_Image::withinDecodedPixelLimit(uint64_t w, uint64_t h) {
+    // Both dimensions are checked against MAX_DIMENSION first by every
+    // reader, but a division keeps this exact for any input.
+    const uint64_t limit = gMaxDecodedPixels;
+    return w == 0 || h == 0 || w <= limit / h;
 }
 
 int ov_Image::storageSize(int dimension) {
@@ -74,6 +91,20 @@ bool ov_Image::allocate(int w, int h, bool clear) {
     bufferHeight = bh;
     if (clear && !fresh) std::memset(pixelBuffer, 0, storage.size());
     markAllDirty();
+    return true;
+}
+
+bool ov_Image::allocatePicture(int w, int h) {
+    const bool reuse =
+        holdsStorage() && storageSize(w) == bufferWidth && storageSize(h) == bufferHeight;
+    if (!allocate(w, h, false)) return false;
+    if (!reuse || pixelBuffer == nullptr) return true;  // fresh storage is zero already
+    const size_t stride = 4 * static_cast<size_t>(bufferWidth);
+    const size_t used = 4 * static_cast<size_t>(width);
+    if (used < stride)
+        for (int row = 0; row < height; ++row)
+            std::memset(storageRow(row) + used, 0, stride - used);
+    std::memset(storageRow(height), 0, stride * static_cast<size_t>(bufferHeight - height));
     return true;
 }
 

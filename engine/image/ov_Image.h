@@ -35,10 +35,28 @@ struct ov_ImageRect {
 class ov_Image : public ov_BaseObject {
   public:
     // Result codes of the readers and the BMP writer (see getFileStatus).
-    enum FileStatus { STATUS_OK = 0, STATUS_OPEN = 1, STATUS_FORMAT = 2, STATUS_MEMORY = 3 };
+    // STATUS_TOO_LARGE: the picture has more pixels than getMaxDecodedPixels.
+    enum FileStatus {
+        STATUS_OK = 0,
+        STATUS_OPEN = 1,
+        STATUS_FORMAT = 2,
+        STATUS_MEMORY = 3,
+        STATUS_TOO_LARGE = 4
+    };
 
     // Largest picture dimension the storage rule can hold.
     static constexpr int MAX_DIMENSION = 131072;
+
+    // Default of the decoded-pixel limit: 8192 x 8192 pictures.
+    static constexpr uint64_t DEFAULT_MAX_DECODED_PIXELS = uint64_t{1} << 26;
+
+    // Process-wide limit on the picture size (width x height) the readers
+    // decode; larger files fail with STATUS_TOO_LARGE before any pixel
+    // storage is allocated. 0 restores the default.
+    static void setMaxDecodedPixels(uint64_t pixels);
+    static uint64_t getMaxDecodedPixels();
+    // True when a width x height picture is within the limit.
+    static bool withinDecodedPixelLimit(uint64_t width, uint64_t height);
 
     explicit ov_Image(int width = 0, int height = 0);
     ov_Image(const ov_Image& source);
@@ -55,6 +73,9 @@ class ov_Image : public ov_BaseObject {
     // (image left empty) for a dimension above MAX_DIMENSION or when memory
     // runs out.
     bool allocate(int width, int height, bool clear);
+    // For readers that write every picture pixel: sizes the image like
+    // allocate(width, height, false) and zeroes only the padding.
+    bool allocatePicture(int width, int height);
     // Empties the image and asks the texture registry to drop its texture.
     void release();
     // Copies source's picture and whole storage; nothing when source is this.

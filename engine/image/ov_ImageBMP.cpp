@@ -80,9 +80,15 @@ class MemorySource : public BmpSource {
     uint64_t cursor = 0;
 };
 
+bool supportedBitCount(uint16_t bitCount) {
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
+}
+
 // Parses a whole BMP into image (already released). rowsAtOffset: pixel rows
-// start at the header's pixel-data offset (memory form) rather than right
-// after the palette (file form); the two agree for every well-formed file.
+// of paletted files start at the header's pixel-data offset (memory form)
+// rather than right after the palette (file form); the two agree for every
+// well-formed file. Every header field is checked, against the bytes the
+// source really holds, before the image is allocated.
 int parseBMP(ov_Image& image, BmpSource& src, bool rowsAtOffset) {
     unsigned char header[kHeaderBytes];
     if (!src.read(header, sizeof header)) return ov_Image::STATUS_FORMAT;
@@ -99,45 +105,55 @@ int parseBMP(ov_Image& image, BmpSource& src, bool rowsAtOffset) {
     // compressed rows are not plain rows: reading them would give a wrong
     // picture rather than an error.
     if (infoSize != 40 || compression != 0) return ov_Image::STATUS_FORMAT;
-    if (height <= 0) return ov_Image::STATUS_OK;  // nothing to read: empty image
-    if (width <= 0 || width > ov_Image::MAX_DIMENSION || height > ov_Image::MAX_DIMENSION)
+    if (height == 0) return ov_Image::STATUS_OK;  // nothing to read: empty image
+    // A negative height stores the rows top-down; its magnitude is the height.
+    const bool topDown = height < 0;
+    const int64_t rows = topDown ? -static_cast<int64_t>(height) : height;
+    if (width <= 0 || width > ov_Image::MAX_DIMENSION || rows > ov_Image::MAX_DIMENSION)
         return ov_Image::STATUS_FORMAT;
+    if (!supportedBitCount(bitCount)) return ov_Image::STATUS_FORMAT;
 
+    const uint64_t total = src.size();
     uint64_t paletteCount = 0;
     if (bitCount <= 8 && dataOffset > kHeaderBytes) paletteCount = (dataOffset - kHeaderBytes) / 4;
     const uint64_t paletteBytes = paletteCount * 4;
-    const uint64_t pixelStart =
-        bitCount > 8 ? kHeaderBytes : (rowsAtOffset ? dataOffset : kHeaderBytes + paletteBytes);
+    // Without a palette no index of a paletted file can be resolved.
+    if (bitCount <= 8 && paletteCount == 0) return ov_Image::STATUS_FORMAT;
+    uint64_t pixelStart;
+    if (bitCount <= 8)
+        pixelStart = rowsAtOffset ? dataOffset : kHeaderBytes + paletteBytes;
+    else  // a colour table or a gap may sit between the headers and the rows
+        pixelStart = dataOffset > kHeaderBytes && dataOffset < total ? dataOffset : kHeaderBytes;
     uint64_t rowSize = (static_cast<uint64_t>(bitCount) * static_cast<uint64_t>(width) + 7) / 8;
     rowSize = (rowSize + 3) & ~static_cast<uint64_t>(3);
 
     // Everything the header promises must be in the source; checked as
     // subtractions from what is there so nothing can overflow.
-    const uint64_t total = src.size();
     if (paletteBytes > total - kHeaderBytes) return ov_Image::STATUS_FORMAT;
     if (pixelStart > total) return ov_Image::STATUS_FORMAT;
-    if (rowSize > (total - pixelStart) / static_cast<uint64_t>(height))
+    if (rowSize > (total - pixelStart) / static_cast<uint64_t>(rows))
         return ov_Image::STATUS_FORMAT;
-
-    if (!image.allocate(width, height, true)) return ov_Image::STATUS_MEMORY;
+    if (!ov_Image::withinDecodedPixelLimit(static_cast<uint64_t>(width),
+                                           static_cast<uint64_t>(rows)))
+        return ov_Image::STATUS_TOO_LARGE;
 
     unsigned char palette[256][4] = {};
     const uint64_t usable = paletteCount < 256 ? paletteCount : 256;
     if (usable > 0 && !src.read(&palette[0][0], static_cast<size_t>(usable * 4)))
         return ov_Image::STATUS_FORMAT;
-
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
-        return ov_Image::STATUS_FORMAT;
     if (!src.seek(pixelStart)) return ov_Image::STATUS_FORMAT;
+
+    if (!image.allocate(width, static_cast<int>(rows), true)) return ov_Image::STATUS_MEMORY;
 
     std::vector<unsigned char> row(static_cast<size_t>(rowSize));
     const size_t stride = 4 * static_cast<size_t>(image.getBufferSize().width);
     unsigned char* base = image.getPixelBuffer();
-    // The first row in the file is the bottom picture row, which is storage
-    // row 0: file row i goes straight to storage row i.
-    for (int32_t i = 0; i < height; ++i) {
+    // Bottom-up files start with the bottom picture row, which is storage
+    // row 0; top-down files start with the top row, storage row rows - 1.
+    for (int64_t i = 0; i < rows; ++i) {
         if (!src.read(row.data(), row.size())) return ov_Image::STATUS_FORMAT;
-        unsigned char* out = base + stride * static_cast<size_t>(i);
+        const int64_t storageRow = topDown ? rows - 1 - i : i;
+        unsigned char* out = base + stride * static_cast<size_t>(storageRow);
         const unsigned char* in = row.data();
         switch (bitCount) {
             case 24:

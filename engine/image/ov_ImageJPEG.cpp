@@ -4,6 +4,7 @@
 // long-jumps back instead. As with PNG, the functions holding a setjmp keep
 // their resources in a plain struct that the caller frees afterwards.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +20,8 @@ namespace {
 
 const char kClientData[] = "ov_Image JPEG Proc";
 
-// Even the most compressible baseline or progressive JPEG spends at least
-// one bit per 8 x 8 block and component; decoded to three bytes per pixel
-// that is below 2048 bytes of output per input byte. Larger promises are
-// refused before anything is decoded.
-constexpr uint64_t kMaxExpansion = 2048;
-constexpr uint64_t kExpansionSlack = 1 << 20;
+// Rows handed to the library per call.
+constexpr int kRowBatch = 16;
 
 struct JpegError {
     jpeg_error_mgr pub;
@@ -37,9 +34,14 @@ void jpegErrorExit(j_common_ptr cinfo) {
 void jpegOutputMessage(j_common_ptr) {}
 void jpegEmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;  // trace messages
-    // A file that ends early decodes into grey filler after a warning; the
-    // picture is not what the file was meant to hold, so refuse it.
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF) jpegErrorExit(cinfo);
+    // Entropy data that ends early (at the end of the file or at a marker)
+    // decodes into grey filler after a warning, and so does a progressive
+    // file whose first scan for a component is not its DC scan: the picture
+    // is not what the file was meant to hold, and the bytes it needs are not
+    // there. Refuse it.
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_BOGUS_PROGRESSION)
+        jpegErrorExit(cinfo);
     cinfo->err->num_warnings++;
 }
 
@@ -55,10 +57,9 @@ struct JpegReadState {
     JpegError err;
     FILE* file = nullptr;
     uint64_t sourceBytes = 0;
+    bool sizeKnown = false;
     bool created = false;
-    unsigned char* pixels = nullptr;  // output rows of width x 3 bytes
-    unsigned width = 0;
-    unsigned height = 0;
+    ov_Image* image = nullptr;  // set while rows are decoded into its storage
 };
 
 struct JpegWriteState {
@@ -66,11 +67,26 @@ struct JpegWriteState {
     JpegError err;
     FILE* file = nullptr;
     bool created = false;
-    unsigned char* pixels = nullptr;
     JSAMPROW* rows = nullptr;
 };
 
-int readJPEG(JpegReadState& st) {
+// The fewest bits of entropy-coded data a Huffman-coded file of this header
+// can hold: its first scan codes every block of the components in it, with
+// at least one Huffman code for the DC value and (sequential files) one for
+// the AC values or their end. Missing data is refused while decoding (see
+// jpegEmitMessage), so the file must hold these bits. Arithmetic coding can
+// spend less than a bit on a block; there only the pixel limit applies.
+uint64_t minimumEntropyBits(const jpeg_decompress_struct& cinfo) {
+    if (cinfo.arith_code) return 0;
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i) {
+        const jpeg_component_info* c = cinfo.cur_comp_info[i];
+        blocks += static_cast<uint64_t>(c->width_in_blocks) * c->height_in_blocks;
+    }
+    return blocks * (cinfo.progressive_mode ? 1 : 2);
+}
+
+int readJPEG(ov_Image& image, JpegReadState& st) {
     std::memset(&st.cinfo, 0, sizeof st.cinfo);
     installErrorManager(st.err);
     st.cinfo.err = &st.err.pub;
@@ -86,25 +102,36 @@ int readJPEG(JpegReadState& st) {
     if (w == 0 || h == 0 || w > static_cast<uint64_t>(ov_Image::MAX_DIMENSION) ||
         h > static_cast<uint64_t>(ov_Image::MAX_DIMENSION))
         return ov_Image::STATUS_FORMAT;
-    if (w * h * 3 > st.sourceBytes * kMaxExpansion + kExpansionSlack)
+    // A stream whose size cannot be measured (a pipe) is bounded by the
+    // pixel limit alone.
+    if (st.sizeKnown && minimumEntropyBits(st.cinfo) > st.sourceBytes * 8)
         return ov_Image::STATUS_FORMAT;
+    if (!ov_Image::withinDecodedPixelLimit(w, h)) return ov_Image::STATUS_TOO_LARGE;
 
-    // Grey pictures are widened to red, green and blue by the library; colour
+    // Rows come out as red, green, blue and an opaque fourth byte, the
+    // storage's own layout. Grey pictures are widened by the library; colour
     // spaces it cannot turn into RGB (CMYK) fail here.
-    st.cinfo.out_color_space = JCS_RGB;
+    st.cinfo.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&st.cinfo);
-    if (st.cinfo.output_components != 3) return ov_Image::STATUS_FORMAT;
+    if (st.cinfo.output_components != 4) return ov_Image::STATUS_FORMAT;
 
-    st.width = st.cinfo.output_width;
-    st.height = st.cinfo.output_height;
-    const size_t rowBytes = static_cast<size_t>(st.width) * 3;
-    st.pixels = static_cast<unsigned char*>(std::calloc(st.height, rowBytes));
-    if (st.pixels == nullptr) return ov_Image::STATUS_MEMORY;
-    while (st.cinfo.output_scanline < st.height) {
-        JSAMPROW row = st.pixels + rowBytes * st.cinfo.output_scanline;
-        jpeg_read_scanlines(&st.cinfo, &row, 1);
+    const int width = static_cast<int>(st.cinfo.output_width);
+    const int height = static_cast<int>(st.cinfo.output_height);
+    if (!image.allocatePicture(width, height)) return ov_Image::STATUS_MEMORY;
+    st.image = &image;  // a failure from here on clears the picture
+    // JPEG row r is picture row r, storage row height - 1 - r.
+    const size_t stride = 4 * static_cast<size_t>(image.getBufferSize().width);
+    unsigned char* const bottom = image.getPixelBuffer();
+    JSAMPROW rows[kRowBatch];
+    while (st.cinfo.output_scanline < st.cinfo.output_height) {
+        const JDIMENSION first = st.cinfo.output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(kRowBatch, st.cinfo.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = bottom + stride * (st.cinfo.output_height - 1 - (first + i));
+        jpeg_read_scanlines(&st.cinfo, rows, count);
     }
     jpeg_finish_decompress(&st.cinfo);
+    st.image = nullptr;
     return ov_Image::STATUS_OK;
 }
 
@@ -120,8 +147,9 @@ int writeJPEG(JpegWriteState& st, int width, int height, int quality) {
     jpeg_stdio_dest(&st.cinfo, st.file);
     st.cinfo.image_width = static_cast<JDIMENSION>(width);
     st.cinfo.image_height = static_cast<JDIMENSION>(height);
-    st.cinfo.input_components = 3;
-    st.cinfo.in_color_space = JCS_RGB;
+    // The storage rows go in as they are; the library skips the fourth byte.
+    st.cinfo.input_components = 4;
+    st.cinfo.in_color_space = JCS_EXT_RGBX;
     jpeg_set_defaults(&st.cinfo);
     jpeg_set_quality(&st.cinfo, quality, TRUE);
     jpeg_start_compress(&st.cinfo, TRUE);
@@ -143,33 +171,17 @@ bool ov_Image::loadJPEGFile(const char* fileName) {
     }
     if (std::fseek(st.file, 0, SEEK_END) == 0) {
         const long end = std::ftell(st.file);
+        st.sizeKnown = end >= 0;
         st.sourceBytes = end > 0 ? static_cast<uint64_t>(end) : 0;
     }
     std::rewind(st.file);
 
-    int status = readJPEG(st);
+    int status = readJPEG(*this, st);
+    // A failure while decoding rows leaves the picture allocated and cleared
+    // at the file's size; earlier failures leave the image unchanged.
+    if (st.image != nullptr) allocate(width, height, true);
     if (st.created) jpeg_destroy_decompress(&st.cinfo);
     std::fclose(st.file);
-
-    // The picture changes only once the whole file has decoded.
-    if (status == STATUS_OK) {
-        if (allocate(static_cast<int>(st.width), static_cast<int>(st.height), true)) {
-            const size_t rowBytes = static_cast<size_t>(st.width) * 3;
-            for (unsigned r = 0; r < st.height; ++r) {
-                const unsigned char* in = st.pixels + rowBytes * r;
-                unsigned char* out = pixelBuffer + offsetOf(0, static_cast<int>(r));
-                for (unsigned x = 0; x < st.width; ++x, in += 3, out += 4) {
-                    out[0] = in[0];
-                    out[1] = in[1];
-                    out[2] = in[2];
-                    out[3] = 255;
-                }
-            }
-        } else {
-            status = STATUS_MEMORY;
-        }
-    }
-    std::free(st.pixels);
     fileStatus = status;
     return status == STATUS_OK;
 }
@@ -187,28 +199,19 @@ bool ov_Image::saveJPEGFile(const char* fileName, int quality) const {
         return false;
     }
     int status = STATUS_OK;
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    st.pixels = static_cast<unsigned char*>(std::malloc(rowBytes * static_cast<size_t>(height)));
+    // JPEG row r is picture row r, storage row height - 1 - r. The library
+    // only reads through the row pointers.
     st.rows = static_cast<JSAMPROW*>(std::malloc(sizeof(JSAMPROW) * static_cast<size_t>(height)));
-    if (st.pixels == nullptr || st.rows == nullptr) {
+    if (st.rows == nullptr) {
         status = STATUS_MEMORY;
     } else {
-        for (int r = 0; r < height; ++r) {
-            unsigned char* out = st.pixels + rowBytes * static_cast<size_t>(r);
-            st.rows[r] = out;
-            const unsigned char* in = pixelBuffer + offsetOf(0, r);
-            for (int x = 0; x < width; ++x, in += 4, out += 3) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-            }
-        }
+        for (int r = 0; r < height; ++r)
+            st.rows[r] = const_cast<unsigned char*>(storageRow(height - 1 - r));
         status = writeJPEG(st, width, height, quality);
     }
     if (st.created) jpeg_destroy_compress(&st.cinfo);
     if (std::fclose(st.file) != 0 && status == STATUS_OK) status = STATUS_OPEN;
     std::free(st.rows);
-    std::free(st.pixels);
     fileStatus = status;
     return status == STATUS_OK;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -29,21 +30,24 @@ struct BmpFixture {
     std::vector<uint32_t> pixels;
     uint32_t infoSize = 40;
     uint32_t compression = 0;
-    int64_t dataOffset = -1;  // -1: right after the palette
+    int64_t dataOffset = -1;  // -1: right after the palette and the gap
+    size_t gap = 0;           // junk bytes between the palette and the rows
     bool withRows = true;     // false: the file ends after the palette
 
     Bytes build() const {
-        const int rows = height < 0 ? -height : height;
+        const int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
         const size_t rowSize =
             ((static_cast<size_t>(bitCount) * (width > 0 ? width : 0) + 7) / 8 + 3) & ~3u;
         const size_t paletteBytes = 4 * palette.size();
-        Bytes b(54 + paletteBytes + (withRows ? rowSize * rows : 0), 0);
+        const size_t rowStart = 54 + paletteBytes + gap;
+        Bytes b(rowStart + (withRows ? rowSize * rows : 0), 0);
+        for (size_t i = 0; i < gap; ++i) b[54 + paletteBytes + i] = 0xEE;
         b[0] = 'B';
         b[1] = 'M';
         put32(b, 2, static_cast<uint32_t>(b.size()));
-        put32(b, 10,
-              dataOffset >= 0 ? static_cast<uint32_t>(dataOffset)
-                              : static_cast<uint32_t>(54 + paletteBytes));
+        put32(
+            b, 10,
+            dataOffset >= 0 ? static_cast<uint32_t>(dataOffset) : static_cast<uint32_t>(rowStart));
         put32(b, 14, infoSize);
         put32(b, 18, static_cast<uint32_t>(width));
         put32(b, 22, static_cast<uint32_t>(height));
@@ -56,9 +60,10 @@ struct BmpFixture {
             b[55 + 4 * i] = palette[i][1];
             b[56 + 4 * i] = palette[i][0];
         }
+        // A negative height stores the top row first.
         for (int fileRow = 0; withRows && fileRow < rows && !pixels.empty(); ++fileRow) {
-            const int y = rows - 1 - fileRow;
-            unsigned char* row = b.data() + 54 + paletteBytes + rowSize * fileRow;
+            const int y = height < 0 ? fileRow : static_cast<int>(rows) - 1 - fileRow;
+            unsigned char* row = b.data() + rowStart + rowSize * fileRow;
             for (int x = 0; x < width; ++x) {
                 const uint32_t v = pixels[static_cast<size_t>(y) * width + x];
                 switch (bitCount) {
@@ -98,7 +103,8 @@ BmpFixture paletted(int bitCount, int width, int height) {
     for (int i = 0; i < colours; ++i)
         f.palette.push_back({static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
                              static_cast<unsigned char>(i * 7)});
-    for (int y = 0; y < height; ++y)
+    const int rows = height < 0 ? -height : height;  // negative: stored top-down
+    for (int y = 0; y < rows; ++y)
         for (int x = 0; x < width; ++x)
             f.pixels.push_back(static_cast<uint32_t>(x * 3 + y * 5) % colours);
     return f;
@@ -238,12 +244,27 @@ TEST_F(ImageBMP, HeaderOutcomes) {
     rgb16.bitCount = 16;
     rgb16.width = 4;
     rgb16.height = 2;
+    // Every header field is checked before the image is allocated, so an
+    // unsupported bit count or a missing palette leaves the image empty.
     const Case cases[] = {
-        {"top-down rows give an empty picture", with(base, [](BmpFixture& f) { f.height = -2; }),
-         OK_EMPTY},
         {"zero height", with(base, [](BmpFixture& f) { f.height = 0; }), OK_EMPTY},
-        {"16 bits unsupported", rgb16, FAIL_CLEARED},
-        {"2 bits unsupported", with(paletted(2, 4, 2), [](BmpFixture&) {}), FAIL_CLEARED},
+        {"16 bits unsupported", rgb16, FAIL_EMPTY},
+        {"2 bits unsupported", with(paletted(2, 4, 2), [](BmpFixture&) {}), FAIL_EMPTY},
+        {"bit count 0", with(base, [](BmpFixture& f) { f.bitCount = 0; }), FAIL_EMPTY},
+        {"top-down height beyond the storage",
+         with(base,
+              [](BmpFixture& f) {
+                  f.height = -200000;
+                  f.withRows = false;
+              }),
+         FAIL_EMPTY},
+        {"most negative height",
+         with(base,
+              [](BmpFixture& f) {
+                  f.height = INT32_MIN;
+                  f.withRows = false;
+              }),
+         FAIL_EMPTY},
         {"zero width", with(base, [](BmpFixture& f) { f.width = 0; }), FAIL_EMPTY},
         {"negative width", with(base, [](BmpFixture& f) { f.width = -4; }), FAIL_EMPTY},
         {"width beyond the file",
@@ -274,7 +295,7 @@ TEST_F(ImageBMP, HeaderOutcomes) {
         {"palette offset beyond the file",
          with(base, [](BmpFixture& f) { f.dataOffset = 0xFFFFFFF0; }), FAIL_EMPTY},
         {"offset inside the header: no palette",
-         with(base, [](BmpFixture& f) { f.dataOffset = 20; }), FAIL_CLEARED},
+         with(base, [](BmpFixture& f) { f.dataOffset = 20; }), FAIL_EMPTY},
         {"index beyond a short palette", with(base, [](BmpFixture& f) { f.palette.resize(3); }),
          FAIL_CLEARED},
         {"1-bit index beyond a 1-entry palette",
@@ -304,6 +325,92 @@ TEST_F(ImageBMP, HeaderOutcomes) {
             EXPECT_FALSE(fromFile.holdsStorage());
         }
     }
+}
+
+// Top-down files (negative height) hold the same picture with the rows in
+// the other order; 24- and 32-bit files may put a colour table or a gap
+// between the headers and the rows, found through the pixel-data offset.
+TEST_F(ImageBMP, RowOrderAndPixelOffset) {
+    auto trueColour = [](int bitCount, int w, int h) {
+        BmpFixture f;
+        f.bitCount = bitCount;
+        f.width = w;
+        f.height = h;
+        const int rows = h < 0 ? -h : h;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < w; ++x)
+                f.pixels.push_back(static_cast<uint32_t>((x * 40 + 1) | (y * 50 + 2) << 8 |
+                                                         (x ^ y) << 16 | (x + y) << 24));
+        return f;
+    };
+    struct Case {
+        const char* name;
+        BmpFixture fixture;
+    };
+    auto with = [](BmpFixture f, auto change) {
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"8 bits top-down", paletted(8, 5, -3)},
+        {"1 bit top-down", paletted(1, 11, -4)},
+        {"24 bits top-down", trueColour(24, 3, -4)},
+        {"32 bits top-down", trueColour(32, 2, -3)},
+        {"24 bits after a gap", with(trueColour(24, 3, 2), [](BmpFixture& f) { f.gap = 12; })},
+        {"32 bits after a gap", with(trueColour(32, 3, 2), [](BmpFixture& f) { f.gap = 1024; })},
+        {"24 bits top-down after a gap",
+         with(trueColour(24, 5, -2), [](BmpFixture& f) { f.gap = 7; })},
+        {"24 bits, offset inside the headers: rows at 54",
+         with(trueColour(24, 3, 2), [](BmpFixture& f) { f.dataOffset = 14; })},
+        {"32 bits, no offset: rows at 54",
+         with(trueColour(32, 3, 2), [](BmpFixture& f) { f.dataOffset = 0; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BmpFixture& f = c.fixture;
+        const int rows = f.height < 0 ? -f.height : f.height;
+        ov_Image fromFile, fromMemory;
+        ASSERT_TRUE(loadBoth(f.build(), fromFile, fromMemory));
+        ASSERT_EQ(fromFile.getWidth(), f.width);
+        ASSERT_EQ(fromFile.getHeight(), rows);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const uint32_t v = f.pixels[static_cast<size_t>(y) * f.width + x];
+                int r, g, b, a = 255;
+                if (f.bitCount <= 8) {
+                    r = f.palette[v][0];
+                    g = f.palette[v][1];
+                    b = f.palette[v][2];
+                } else {
+                    r = (v >> 16) & 255;
+                    g = (v >> 8) & 255;
+                    b = v & 255;
+                    if (f.bitCount == 32) a = 255 - static_cast<int>(v >> 24);
+                }
+                ASSERT_EQ(fromFile.getRed(x, y), r) << x << "," << y;
+                ASSERT_EQ(fromFile.getGreen(x, y), g) << x << "," << y;
+                ASSERT_EQ(fromFile.getBlue(x, y), b) << x << "," << y;
+                ASSERT_EQ(fromFile.getAlpha(x, y), a) << x << "," << y;
+            }
+    }
+}
+
+// The decoded-pixel limit refuses a file before its image is allocated.
+TEST_F(ImageBMP, PixelLimit) {
+    const Bytes b = paletted(8, 40, 30).build();
+    ov_Image::setMaxDecodedPixels(40 * 30 - 1);
+    ov_Image fromFile, fromMemory;
+    const bool ok = loadBoth(b, fromFile, fromMemory);
+    ov_Image::setMaxDecodedPixels(0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(fromFile.getFileStatus(), ov_Image::STATUS_TOO_LARGE);
+    EXPECT_EQ(fromMemory.getFileStatus(), ov_Image::STATUS_TOO_LARGE);
+    EXPECT_FALSE(fromFile.holdsStorage());
+    EXPECT_EQ(ov_Image::getMaxDecodedPixels(), ov_Image::DEFAULT_MAX_DECODED_PIXELS);
+
+    ov_Image::setMaxDecodedPixels(40 * 30);
+    EXPECT_TRUE(loadBoth(b, fromFile, fromMemory));
+    ov_Image::setMaxDecodedPixels(0);
 }
 
 TEST_F(ImageBMP, EveryTruncationFailsCleanly) {

@@ -15,7 +15,6 @@ namespace {
 enum Format { BMP, PNG, JPEG };
 enum Outcome {
     READS,           // true, picture of the given size
-    READS_EMPTY,     // true, empty image (BMP rows stored top-down)
     FAILS_CLEARED,   // false, cleared picture of the given size
     FAILS_UNCHANGED  // false, image as it was (or released, for BMP)
 };
@@ -62,15 +61,12 @@ TEST_P(ImageCorpus, ReadsOrRefuses) {
         ov_Image image(3, 3);
         image.fill(1, 1, 1, 1);
         const bool ok = load(image, c, fromMemory);
-        EXPECT_EQ(ok, c.outcome == READS || c.outcome == READS_EMPTY);
+        EXPECT_EQ(ok, c.outcome == READS);
         switch (c.outcome) {
             case READS:
                 EXPECT_EQ(image.getWidth(), c.width);
                 EXPECT_EQ(image.getHeight(), c.height);
                 EXPECT_EQ(image.getBufferSize().width, ov_Image::storageSize(c.width));
-                break;
-            case READS_EMPTY:
-                EXPECT_FALSE(image.holdsStorage());
                 break;
             case FAILS_CLEARED:
                 EXPECT_EQ(image.getWidth(), c.width);
@@ -95,8 +91,8 @@ const CorpusCase kCases[] = {
     {"bmp/pal8.bmp", BMP, READS, 127, 64},
     {"bmp/rgb24.bmp", BMP, READS, 127, 64},
     {"bmp/rgb32fakealpha.bmp", BMP, READS, 127, 64},
-    {"bmp/pal8topdown.bmp", BMP, READS_EMPTY, 0, 0},
-    {"bmp/rgb16.bmp", BMP, FAILS_CLEARED, 127, 64},
+    {"bmp/pal8topdown.bmp", BMP, READS, 127, 64},
+    {"bmp/rgb16.bmp", BMP, FAILS_UNCHANGED, 0, 0},
     {"bmp/pal8v5.bmp", BMP, FAILS_UNCHANGED, 0, 0},
     {"bmp/shortfile.bmp", BMP, FAILS_UNCHANGED, 0, 0},
     {"png/hopper.png", PNG, READS, 128, 128},
@@ -158,6 +154,17 @@ TEST(ImageCorpusPixels, PalettedAndTrueColourFilesShowTheSamePicture) {
                      std::abs(pal8.getGreen(x, y) - rgb24.getGreen(x, y)) +
                      std::abs(pal8.getBlue(x, y) - rgb24.getBlue(x, y));
     EXPECT_LT(total / (3.0 * pal8.getWidth() * pal8.getHeight()), 20.0);
+}
+
+TEST(ImageCorpusPixels, TopDownFileHoldsTheSamePictureAsBottomUp) {
+    const std::string dir = std::string(OV_CORPUS_DIR) + "/bmp/";
+    if (!std::filesystem::exists(dir + "pal8.bmp") ||
+        !std::filesystem::exists(dir + "pal8topdown.bmp"))
+        GTEST_SKIP();
+    ov_Image bottomUp, topDown;
+    ASSERT_TRUE(bottomUp.loadBMPFile((dir + "pal8.bmp").c_str()));
+    ASSERT_TRUE(topDown.loadBMPFile((dir + "pal8topdown.bmp").c_str()));
+    EXPECT_EQ(maxDifference(bottomUp, topDown), 0);
 }
 
 TEST(ImageCorpusPixels, GreyJpegHasEqualChannels) {
