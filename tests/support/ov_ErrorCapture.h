@@ -6,21 +6,23 @@
 
 #include "base/ov_Error.h"
 
-// Collects the reports the error channel writes while the capture is alive:
-// output mode 3 writes each report at once to standard error, which the
-// capture redirects. Restores the previous mode when done.
-class ov_ErrorCapture {
+namespace ov_test {
+
+// Collects what the error channel writes while the capture is alive: output
+// mode 3 writes each report and message at once to standard error, which the
+// capture redirects. The previous mode comes back when the capture ends.
+class ErrorCapture {
   public:
-    ov_ErrorCapture() : savedMode(ov_GetErrorOutput()) {
+    ErrorCapture() : savedMode(ov_GetErrorOutput()) {
         ov_SetErrorOutput(3);
         testing::internal::CaptureStderr();
     }
-    ~ov_ErrorCapture() { text(); }
+    ~ErrorCapture() { text(); }
 
-    ov_ErrorCapture(const ov_ErrorCapture&) = delete;
-    ov_ErrorCapture& operator=(const ov_ErrorCapture&) = delete;
+    ErrorCapture(const ErrorCapture&) = delete;
+    ErrorCapture& operator=(const ErrorCapture&) = delete;
 
-    // Everything reported so far; ends the capture.
+    // Everything written so far; the first call ends the capture.
     const std::string& text() {
         if (!finished) {
             captured = testing::internal::GetCapturedStderr();
@@ -42,3 +44,5 @@ class ov_ErrorCapture {
     bool finished = false;
     std::string captured;
 };
+
+}  // namespace ov_test
