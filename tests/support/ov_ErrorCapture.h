@@ -32,6 +32,15 @@ class ErrorCapture {
         return captured;
     }
 
+    // What was written since the capture began or the last take; the capture
+    // goes on.
+    std::string take() {
+        if (finished) return std::string();
+        std::string part = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        return part;
+    }
+
     // The text one report produces in the channel's standard form.
     static std::string report(const std::string& className, const std::string& function, int code,
                               const std::string& message) {
