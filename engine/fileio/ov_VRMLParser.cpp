@@ -1,13 +1,17 @@
 #include "fileio/ov_VRMLParser.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "appearance/ov_Material.h"
 #include "base/ov_Error.h"
-#include "fileio/ov_VertexCollector.h"
+#include "math/ov_HeapBase.h"
 
 namespace {
 
@@ -23,8 +27,47 @@ bool isWordBoundary(char c) {
     return c != '\0' && std::strchr(ov_ParserBase::kWordBoundaries, c) != nullptr;
 }
 
+// Token separators of the lists: blanks, tabs, line ends and commas.
+struct SeparatorTable {
+    bool is[256] = {};
+    constexpr SeparatorTable() {
+        for (const char* c = " \t\n\r,"; *c != '\0'; ++c) is[static_cast<unsigned char>(*c)] = true;
+    }
+};
+constexpr SeparatorTable kSeparators;
+
 bool isSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
+    return kSeparators.is[static_cast<unsigned char>(c)];
+}
+
+// Number of times c occurs in [p, end).
+size_t countChar(const char* p, const char* end, char c) {
+    size_t n = 0;
+    while (p < end) {
+        const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
+        if (at == nullptr) break;
+        ++n;
+        p = static_cast<const char*>(at) + 1;
+    }
+    return n;
+}
+
+// toInt of the parser base on a token, with the common forms (digits, or a
+// minus sign and digits, up to the token's end or another character) read
+// in place.
+int tokenToInt(const char* token, size_t length) {
+    const char* p = token;
+    const char* end = token + length;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (p == end || *p < '0' || *p > '9') return ov_ParserBase::toInt(token, length);
+    const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
+    int64_t value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > limit) value = limit;
+    }
+    return static_cast<int>(negative ? -value : value);
 }
 
 bool isPointStart(char c) {
@@ -65,60 +108,117 @@ bool nextToken(const char*& p, const char* end, const char*& token, size_t& leng
     return true;
 }
 
-// Appends the lines of the file that belong to Shapes to text, each with its
-// comment removed. A line holding the word "Shape" opens a Shape, which
-// stays open until its braces balance again. The line that meets the end of
-// the file is not taken.
-void collectShapeText(ov_LineReader& reader, std::string& text) {
-    bool open = false, waiting = false;
-    int64_t depth = 0;
-    for (;;) {
-        const size_t start = text.size();
-        if (!reader.appendLine(text, SIZE_MAX)) {
-            text.resize(start);
+// The bytes of a file, read whole.
+struct FileText {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+};
+
+// Reads the file from where the reader stands into text.
+void readAll(ov_LineReader& reader, FileText& text) {
+    const int64_t size = reader.fileSize();
+    if (size > 0 && static_cast<uint64_t>(size) < SIZE_MAX / 2) {
+        // Not value-initialised: every byte is read over at once.
+        text.bytes.reset(new char[static_cast<size_t>(size)]);
+        text.size = static_cast<size_t>(size);
+        if (reader.readBytes(text.bytes.get(), text.size)) return;
+        if (!reader.rewind()) {
+            text = FileText();
             return;
         }
-        size_t hash = text.find('#', start);
-        if (hash != std::string::npos) {
-            bool lineFeed = text.back() == '\n';
-            text.resize(hash);
-            // The line end stays, so the comment still separates the lines
-            // around it (a point list may end its points at line ends).
-            if (lineFeed) text += '\n';
+    }
+    // Streams of unknown size: line by line into a growing buffer.
+    std::string all;
+    while (reader.appendLine(all, SIZE_MAX)) {
+    }
+    text.bytes.reset(new char[all.size() + 1]);
+    text.size = all.size();
+    std::memcpy(text.bytes.get(), all.data(), all.size());
+}
+
+// The next position at or after from of c in text, or its size; kept in
+// next and searched again only once the scan has passed it.
+size_t nextOf(std::string_view text, char c, size_t from, size_t& next) {
+    if (next < from) {
+        const void* at = std::memchr(text.data() + from, c, text.size() - from);
+        next = at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : text.size();
+    }
+    return next;
+}
+
+// Blanks, in place, what does not belong to a Shape: lines outside Shapes
+// and comments become blanks (their line feeds stay, so a comment still
+// separates the lines around it). A line holding the word "Shape" opens a
+// Shape, which stays open until its braces balance again. The last line is
+// taken only when it ends in a line feed. Runs of lines without "#", braces
+// or an "S" change nothing and are passed over whole.
+void keepShapeLines(char* base, size_t n) {
+    const std::string_view text(base, n);
+    size_t hash = 0, letter = 0, opening = 0, closing = 0;
+    size_t r = 0;
+    bool open = false, waiting = false;
+    int64_t depth = 0;
+    auto blank = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (base[i] != '\n') base[i] = ' ';
         }
-        std::string_view line(text.data() + start, text.size() - start);
+    };
+    while (r < n) {
+        const size_t special =
+            std::min(std::min(nextOf(text, '#', r, hash), nextOf(text, 'S', r, letter)),
+                     std::min(nextOf(text, '{', r, opening), nextOf(text, '}', r, closing)));
+        // The whole lines before the special character.
+        const void* lastLf = special > r ? memrchr(base + r, '\n', special - r) : nullptr;
+        if (lastLf != nullptr) {
+            const size_t plainEnd =
+                static_cast<size_t>(static_cast<const char*>(lastLf) - base) + 1;
+            if (!open) blank(r, plainEnd);
+            r = plainEnd;
+        }
+        const void* lf = special < n ? std::memchr(base + special, '\n', n - special) : nullptr;
+        if (lf == nullptr) {
+            // The last line, not ended by a line feed, is not taken.
+            blank(r, n);
+            break;
+        }
+        // The line holding the special character.
+        const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(lf) - base) + 1;
+        const size_t cut = hash < lineEnd ? hash : lineEnd - 1;
+        blank(cut, lineEnd);
+        std::string_view line(base + r, cut - r);
         if (findWordIn(line, "Shape", 0, line.size()) != kNone) {
             open = true;
             waiting = true;
             depth = 0;
         }
-        if (!open) {
-            text.resize(start);
-            continue;
+        if (open) {
+            const size_t opens = countChar(base + r, base + cut, '{');
+            if (opens > 0) waiting = false;
+            depth += static_cast<int64_t>(opens) -
+                     static_cast<int64_t>(countChar(base + r, base + cut, '}'));
+            if (!waiting && depth < 1) open = false;
+        } else {
+            blank(r, cut);
         }
-        for (char c : line) {
-            if (c == '{') {
-                ++depth;
-                waiting = false;
-            } else if (c == '}') {
-                --depth;
-            }
-        }
-        if (!waiting && depth < 1) open = false;
+        r = lineEnd;
     }
 }
 
 // End of the Shape whose word ends at from: the "}" that balances the first
 // "{" after the word, or limit when there is none before limit.
 size_t shapeEnd(std::string_view text, size_t from, size_t limit) {
-    size_t i = findChar(text, '{', from, limit);
-    if (i == kNone) return limit;
-    int64_t depth = 0;
-    for (; i < limit; ++i) {
-        if (text[i] == '{') {
+    size_t open = findChar(text, '{', from, limit);
+    if (open == kNone) return limit;
+    int64_t depth = 1;
+    size_t close = findChar(text, '}', open + 1, limit);
+    open = findChar(text, '{', open + 1, limit);
+    while (close != kNone) {
+        if (open != kNone && open < close) {
             ++depth;
-        } else if (text[i] == '}' && --depth == 0) {
-            return i;
+            open = findChar(text, '{', open + 1, limit);
+        } else {
+            if (--depth == 0) return close;
+            close = findChar(text, '}', close + 1, limit);
         }
     }
     return limit;
@@ -185,6 +285,13 @@ bool listRange(std::string_view text, std::string_view word, size_t from, size_t
     return close != kNone;
 }
 
+// Room for extra more elements, growing geometrically so that many small
+// lists do not copy the vector each time.
+template <class T>
+void reserveMore(std::vector<T>& v, size_t extra) {
+    if (extra > v.capacity() - v.size()) v.reserve(std::max(v.size() + extra, 2 * v.capacity()));
+}
+
 const char* firstPointChar(const char* p, const char* end) {
     while (p < end && !isPointStart(*p)) ++p;
     return p;
@@ -192,9 +299,9 @@ const char* firstPointChar(const char* p, const char* end) {
 
 // The points of (open, close): each point three numbers, the points
 // separated by commas when a comma stands on the line of the first point,
-// otherwise one point per line. Each local point number maps to the number
-// of its vertex in the model.
-void readPoints(std::string_view text, size_t open, size_t close, ov_VertexCollector& vertices,
+// otherwise one point per line. Each local point number maps to the 1-based
+// number of the point among all points of the file.
+void readPoints(std::string_view text, size_t open, size_t close, std::vector<ov_Vector>& points,
                 std::vector<int>& local) {
     const char* end = text.data() + close;
     const char* p = firstPointChar(text.data() + open + 1, end);
@@ -203,6 +310,10 @@ void readPoints(std::string_view text, size_t open, size_t close, ov_VertexColle
     const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
     const char separator =
         std::memchr(p, ',', static_cast<size_t>(lineEnd - p)) != nullptr ? ',' : '\n';
+    // At most one point per separator and one after the last.
+    const size_t most = countChar(p, end, separator) + 1;
+    reserveMore(points, most);
+    local.reserve(most);
     while (p < end) {
         const void* sep = std::memchr(p, separator, static_cast<size_t>(end - p));
         const char* stop = sep ? static_cast<const char*>(sep) : end;
@@ -214,7 +325,8 @@ void readPoints(std::string_view text, size_t open, size_t close, ov_VertexColle
             if (!nextToken(q, stop, token, length)) break;
             c = ov_ParserBase::toDouble(token, length);
         }
-        local.push_back(vertices.add(ov_Vector(xyz[0], xyz[1], xyz[2])));
+        points.emplace_back(xyz[0], xyz[1], xyz[2]);
+        local.push_back(static_cast<int>(points.size()));
         p = firstPointChar(stop, end);
     }
 }
@@ -230,8 +342,12 @@ bool readFaces(std::string_view text, size_t open, size_t close, const std::vect
     const char* token = nullptr;
     size_t length = 0;
     std::vector<int> face;
+    // Every finished face holds a minus sign.
+    const size_t most = countChar(p, end, '-');
+    reserveMore(faces, most);
+    reserveMore(ids, most);
     while (nextToken(p, end, token, length)) {
-        int i = ov_ParserBase::toInt(token, length);
+        int i = tokenToInt(token, length);
         if (i != -1) {
             face.push_back(i);
             continue;
@@ -249,6 +365,74 @@ bool readFaces(std::string_view text, size_t open, size_t close, const std::vect
         face.clear();
     }
     return true;
+}
+
+// The 1-based vertex number of every point when equal points are merged,
+// and the vertex list: each point is compared with the vertex index of the
+// vector type, in file order. When every two points are exactly equal or
+// differ by at least the tolerance in the first component in which they
+// differ (sorted, each component after equal leading ones), the index only
+// ever finds exactly equal points; one sort then gives the same numbers
+// without a query per point.
+void mergePoints(const std::vector<ov_Vector>& points, std::vector<ov_Vector>& vertices,
+                 std::vector<int>& number) {
+    const size_t n = points.size();
+    number.assign(n, 0);
+    vertices.clear();
+    struct Key {
+        double x, y, z;
+        size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(n);
+    bool exact = true;
+    for (size_t i = 0; i < n && exact; ++i) {
+        const ov_Vector& p = points[i];
+        exact = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        keys.push_back(Key{p.x, p.y, p.z, i});
+    }
+    if (exact) {
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            if (a.x != b.x) return a.x < b.x;
+            if (a.y != b.y) return a.y < b.y;
+            if (a.z != b.z) return a.z < b.z;
+            return a.index < b.index;
+        });
+        // first[i]: the first point of the file exactly equal to point i.
+        std::vector<size_t> first(n);
+        for (size_t k = 0; k < n && exact; ++k) {
+            const Key& b = keys[k];
+            first[b.index] = b.index;
+            if (k == 0) continue;
+            const Key& a = keys[k - 1];
+            if (a.x != b.x) {
+                exact = std::fabs(a.x - b.x) >= OV_VECTOR_EPSILON;
+            } else if (a.y != b.y) {
+                exact = std::fabs(a.y - b.y) >= OV_VECTOR_EPSILON;
+            } else if (a.z != b.z) {
+                exact = std::fabs(a.z - b.z) >= OV_VECTOR_EPSILON;
+            } else {
+                first[b.index] = first[a.index];
+            }
+        }
+        if (exact) {
+            for (size_t i = 0; i < n; ++i) {
+                if (first[i] == i) {
+                    vertices.push_back(points[i]);
+                    number[i] = static_cast<int>(vertices.size());
+                } else {
+                    number[i] = number[first[i]];
+                }
+            }
+            return;
+        }
+    }
+    keys = std::vector<Key>();
+    ov_HeapBase<ov_Vector> index;
+    for (size_t i = 0; i < n; ++i) {
+        number[i] = index.getID(points[i]);
+        if (static_cast<size_t>(number[i]) > vertices.size()) vertices.push_back(points[i]);
+    }
 }
 
 }  // namespace
@@ -290,11 +474,14 @@ bool ov_VRMLParser::readStream(std::FILE* file, bool perFaceMaterials, bool merg
         report(3, "Read Error: " + name + ".");
         return false;
     }
-    std::string collected;
-    collectShapeText(reader, collected);
-    const std::string_view text(collected);
+    // Most of a model file is its Shapes: the file is read whole and what
+    // lies outside them is blanked in place.
+    FileText content;
+    readAll(reader, content);
+    keepShapeLines(content.bytes.get(), content.size);
+    const std::string_view text(content.bytes.get(), content.size);
 
-    ov_VertexCollector vertices(merge);
+    std::vector<ov_Vector> points;
     std::vector<std::vector<int>> faces;
     std::vector<int> ids;
     std::vector<ov_Material> materials;
@@ -318,7 +505,7 @@ bool ov_VRMLParser::readStream(std::FILE* file, bool perFaceMaterials, bool merg
         local.clear();
         size_t open = 0, close = 0;
         if (listRange(text, "Coordinate", body, end, open, close))
-            readPoints(text, open, close, vertices, local);
+            readPoints(text, open, close, points, local);
         int bad = 0;
         if (listRange(text, "coordIndex", body, end, open, close) &&
             !readFaces(text, open, close, local, paletteIndex, faces, ids, bad)) {
@@ -329,12 +516,20 @@ bool ov_VRMLParser::readStream(std::FILE* file, bool perFaceMaterials, bool merg
         }
         shape = next;
     }
-    collected = std::string();
+    content = FileText();
 
-    // The merging index is no longer needed; free it before the build.
-    vertices.releaseIndex();
+    if (merge) {
+        // A point equal to an earlier one of the file reuses its vertex.
+        std::vector<ov_Vector> vertices;
+        std::vector<int> number;
+        mergePoints(points, vertices, number);
+        for (std::vector<int>& face : faces) {
+            for (int& i : face) i = number[static_cast<size_t>(i - 1)];
+        }
+        points.swap(vertices);
+    }
     target->clearShapeData();
-    if (!target->makeIFSet(&vertices.getVertices(), &faces, &ids, merge)) {
+    if (!target->makeIFSet(&points, &faces, &ids, merge)) {
         report(6, "Build Error: the faces of " + name +
                       " are not all triangles or all quadrilaterals.");
         return false;

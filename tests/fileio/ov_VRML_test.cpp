@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -8,6 +10,7 @@
 #include "appearance/ov_Material.h"
 #include "fileio/ov_VRMLOut.h"
 #include "fileio/ov_VRMLParser.h"
+#include "math/ov_HeapBase.h"
 #include "shape/ov_IndexFaceSet.h"
 #include "support/ov_ErrorCapture.h"
 #include "support/ov_TempFolder.h"
@@ -132,6 +135,63 @@ TEST(VRMLRead, MergeJoinsEqualPointsAcrossShapes) {
     EXPECT_EQ(set.getPosSize(), 6);
     // The second Shape's first point is the first Shape's second vertex.
     EXPECT_EQ(allFaces(set), (std::vector<std::vector<int>>{{0, 1, 2}, {0, 2, 3}, {1, 4, 5}}));
+}
+
+TEST(VRMLRead, MergeGivesTheVertexIndexResult) {
+    // Points close to others within the tolerance, signed zeros and
+    // infinities: the merged vertices and faces are those of querying the
+    // vertex index point by point.
+    const std::vector<std::vector<ov_Vector>> lists = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {-0.0, 0, -0.0}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 0}, {1e-13, 0, 0}, {2, 0, 0}, {1e-13, 0, 0}, {-1e-13, 0, 0}, {2, 1, 0}},
+        {{1, 0, 0}, {3, 0, 0}, {5, 0, 0}, {1, 1e-13, 0}, {3, 0, 5e-13}, {5, 0, 0}},
+        {{1e300, 0, 0},
+         {1e300 * 1e10, 0, 0},
+         {0, 0, 0},
+         {1e300 * 1e10, 0, 0},
+         {0, 0, 0},
+         {1, 1, 1}},
+        {{0.5, 0.25, 0},
+         {0.5, 0.25, 1e-12},
+         {0.5, 0.25, 2e-12},
+         {0.5, 0.25, 0},
+         {7, 7, 7},
+         {8, 8, 8}},
+    };
+    ov_test::TempFolder folder;
+    for (size_t c = 0; c < lists.size(); ++c) {
+        SCOPED_TRACE("list " + std::to_string(c));
+        const std::vector<ov_Vector>& list = lists[c];
+        std::string text = std::string(kHead) + "Shape { coord Coordinate { point [\n";
+        for (const ov_Vector& p : list) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g,\n", p.x, p.y, p.z);
+            text += std::isinf(p.x) ? std::string("1e999 0 0,\n") : std::string(line);
+        }
+        text += "] }\n coordIndex [ 0, 1, 2, -1, 3, 4, 5, -1 ] }\n";
+
+        ov_HeapBase<ov_Vector> index;
+        std::vector<ov_Vector> vertices;
+        std::vector<int> number;
+        for (const ov_Vector& p : list) {
+            number.push_back(index.getID(p) - 1);
+            if (static_cast<size_t>(number.back()) >= vertices.size()) vertices.push_back(p);
+        }
+        ov_IndexFaceSet set;
+        ASSERT_TRUE(set.readVRMLFile(writeText(folder, "m.wrl", text), false, true));
+        ASSERT_EQ(set.getPosSize(), static_cast<int>(vertices.size()));
+        for (int v = 0; v < set.getPosSize(); ++v) {
+            const ov_Vector& p = vertices[static_cast<size_t>(v)];
+            if (std::isinf(p.x)) {
+                EXPECT_TRUE(std::isinf(set.getPosVec(v).x));
+            } else {
+                expectPos(set.getPosVec(v), p.x, p.y, p.z);
+            }
+        }
+        EXPECT_EQ(allFaces(set),
+                  (std::vector<std::vector<int>>{{number[0], number[1], number[2]},
+                                                 {number[3], number[4], number[5]}}));
+    }
 }
 
 TEST(VRMLRead, MaterialFields) {
