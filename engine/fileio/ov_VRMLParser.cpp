@@ -114,18 +114,17 @@ struct FileText {
     size_t size = 0;
 };
 
-// Reads the file from where the reader stands into text.
-void readAll(ov_LineReader& reader, FileText& text) {
+// Reads the file from where the reader stands into text; false when the
+// file cannot be read again from its start.
+bool readAll(ov_LineReader& reader, FileText& text) {
     const int64_t size = reader.fileSize();
     if (size > 0 && static_cast<uint64_t>(size) < SIZE_MAX / 2) {
         // Not value-initialised: every byte is read over at once.
         text.bytes.reset(new char[static_cast<size_t>(size)]);
         text.size = static_cast<size_t>(size);
-        if (reader.readBytes(text.bytes.get(), text.size)) return;
-        if (!reader.rewind()) {
-            text = FileText();
-            return;
-        }
+        if (reader.readBytes(text.bytes.get(), text.size)) return true;
+        // The file is not as long as it was said to be.
+        if (!reader.rewind()) return false;
     }
     // Streams of unknown size: line by line into a growing buffer.
     std::string all;
@@ -134,6 +133,7 @@ void readAll(ov_LineReader& reader, FileText& text) {
     text.bytes.reset(new char[all.size() + 1]);
     text.size = all.size();
     std::memcpy(text.bytes.get(), all.data(), all.size());
+    return true;
 }
 
 // The next position at or after from of c in text, or its size; kept in
@@ -285,13 +285,6 @@ bool listRange(std::string_view text, std::string_view word, size_t from, size_t
     return close != kNone;
 }
 
-// Room for extra more elements, growing geometrically so that many small
-// lists do not copy the vector each time.
-template <class T>
-void reserveMore(std::vector<T>& v, size_t extra) {
-    if (extra > v.capacity() - v.size()) v.reserve(std::max(v.size() + extra, 2 * v.capacity()));
-}
-
 const char* firstPointChar(const char* p, const char* end) {
     while (p < end && !isPointStart(*p)) ++p;
     return p;
@@ -310,10 +303,6 @@ void readPoints(std::string_view text, size_t open, size_t close, std::vector<ov
     const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
     const char separator =
         std::memchr(p, ',', static_cast<size_t>(lineEnd - p)) != nullptr ? ',' : '\n';
-    // At most one point per separator and one after the last.
-    const size_t most = countChar(p, end, separator) + 1;
-    reserveMore(points, most);
-    local.reserve(most);
     while (p < end) {
         const void* sep = std::memchr(p, separator, static_cast<size_t>(end - p));
         const char* stop = sep ? static_cast<const char*>(sep) : end;
@@ -342,10 +331,6 @@ bool readFaces(std::string_view text, size_t open, size_t close, const std::vect
     const char* token = nullptr;
     size_t length = 0;
     std::vector<int> face;
-    // Every finished face holds a minus sign.
-    const size_t most = countChar(p, end, '-');
-    reserveMore(faces, most);
-    reserveMore(ids, most);
     while (nextToken(p, end, token, length)) {
         int i = tokenToInt(token, length);
         if (i != -1) {
@@ -477,7 +462,10 @@ bool ov_VRMLParser::readStream(std::FILE* file, bool perFaceMaterials, bool merg
     // Most of a model file is its Shapes: the file is read whole and what
     // lies outside them is blanked in place.
     FileText content;
-    readAll(reader, content);
+    if (!readAll(reader, content)) {
+        report(3, "Read Error: " + name + ".");
+        return false;
+    }
     keepShapeLines(content.bytes.get(), content.size);
     const std::string_view text(content.bytes.get(), content.size);
 
