@@ -52,22 +52,30 @@ size_t countChar(const char* p, const char* end, char c) {
     return n;
 }
 
-// toInt of the parser base on a token, with the common forms (digits, or a
-// minus sign and digits, up to the token's end or another character) read
-// in place.
-int tokenToInt(const char* token, size_t length) {
-    const char* p = token;
-    const char* end = token + length;
+// toInt of the parser base on the next token of [p, end), which p passes;
+// false at the end. The common forms (digits, or a minus sign and digits)
+// are read in the same pass that finds the token.
+bool nextInt(const char*& p, const char* end, int& value) {
+    while (p < end && isSeparator(*p)) ++p;
+    if (p == end) return false;
+    const char* token = p;
     const bool negative = *p == '-';
-    if (negative) ++p;
-    if (p == end || *p < '0' || *p > '9') return ov_ParserBase::toInt(token, length);
-    const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
-    int64_t value = 0;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > limit) value = limit;
+    const char* q = negative ? p + 1 : p;
+    if (q < end && *q >= '0' && *q <= '9') {
+        const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
+        int64_t v = 0;
+        for (; q < end && *q >= '0' && *q <= '9'; ++q) {
+            v = v * 10 + (*q - '0');
+            if (v > limit) v = limit;
+        }
+        value = static_cast<int>(negative ? -v : v);
+        p = q;
+        while (p < end && !isSeparator(*p)) ++p;
+        return true;
     }
-    return static_cast<int>(negative ? -value : value);
+    while (p < end && !isSeparator(*p)) ++p;
+    value = ov_ParserBase::toInt(token, static_cast<size_t>(p - token));
+    return true;
 }
 
 bool isPointStart(char c) {
@@ -328,11 +336,9 @@ bool readFaces(std::string_view text, size_t open, size_t close, const std::vect
                int& bad) {
     const char* p = text.data() + open + 1;
     const char* end = text.data() + close;
-    const char* token = nullptr;
-    size_t length = 0;
     std::vector<int> face;
-    while (nextToken(p, end, token, length)) {
-        int i = tokenToInt(token, length);
+    int i = 0;
+    while (nextInt(p, end, i)) {
         if (i != -1) {
             face.push_back(i);
             continue;
