@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -743,6 +745,49 @@ TEST(VRMLRoundTrip, AnimationFileReadsAsItsModel) {
     ov_IndexFaceSet back;
     ASSERT_TRUE(back.readVRMLFile(path, false, false));
     expectSameGeometry(set, back);
+}
+
+// A locale whose decimal point is a comma: an installed one, or one
+// generated into folder from the system's locale sources.
+locale_t commaLocale(const ov_test::TempFolder& folder) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+        locale_t l = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+        if (l != static_cast<locale_t>(nullptr)) return l;
+    }
+    std::string command =
+        "localedef -i de_DE -f UTF-8 '" + folder.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return static_cast<locale_t>(nullptr);
+    setenv("LOCPATH", folder.path().c_str(), 1);
+    locale_t l = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+    unsetenv("LOCPATH");
+    return l;
+}
+
+TEST(VRMLRoundTrip, NumbersIgnoreCommaDecimalLocale) {
+    ov_test::TempFolder folder;
+    locale_t comma = commaLocale(folder);
+    if (comma == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "no comma-decimal locale";
+    locale_t previous = uselocale(comma);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    EXPECT_STREQ(probe, "0,5");
+
+    ov_IndexFaceSet set;
+    makeSquare(set);
+    ov_Material m = sampleMaterial();
+    std::string path = folder.file("locale.wrl");
+    EXPECT_TRUE(set.writeVRMLFile(path, &m, false));
+    ov_IndexFaceSet back;
+    EXPECT_TRUE(back.readVRMLFile(path, false, false));
+    uselocale(previous);
+    freelocale(comma);
+
+    EXPECT_NE(readText(path).find("\t\t\t\t\t\t2.500000 -0.125000 0.000000,\n"), std::string::npos);
+    EXPECT_NE(readText(path).find("\t\t\t\t\tshininess\t0.500000\n"), std::string::npos);
+    expectSameGeometry(set, back);
+    ASSERT_EQ(back.getPaletteSize(), 1);
+    expectColor(back.getMaterial(0).getDiffuse(), 1.0f, 0.5f, 0.25f);
+    EXPECT_FLOAT_EQ(back.getMaterial(0).getShininess(), 0.5f);
 }
 
 }  // namespace
