@@ -301,12 +301,13 @@ const char* firstPointChar(const char* p, const char* end) {
 // The points of (open, close): each point three numbers, the points
 // separated by commas when a comma stands on the line of the first point,
 // otherwise one point per line. Each local point number maps to the 1-based
-// number of the point among all points of the file.
-void readPoints(std::string_view text, size_t open, size_t close, std::vector<ov_Vector>& points,
+// number of the point among all points of the file. False when the file
+// holds more points than vertex numbers can count.
+bool readPoints(std::string_view text, size_t open, size_t close, std::vector<ov_Vector>& points,
                 std::vector<int>& local) {
     const char* end = text.data() + close;
     const char* p = firstPointChar(text.data() + open + 1, end);
-    if (p == end) return;
+    if (p == end) return true;
     const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
     const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
     const char separator =
@@ -322,10 +323,12 @@ void readPoints(std::string_view text, size_t open, size_t close, std::vector<ov
             if (!nextToken(q, stop, token, length)) break;
             c = ov_ParserBase::toDouble(token, length);
         }
+        if (points.size() >= static_cast<size_t>(INT_MAX)) return false;
         points.emplace_back(xyz[0], xyz[1], xyz[2]);
         local.push_back(static_cast<int>(points.size()));
         p = firstPointChar(stop, end);
     }
+    return true;
 }
 
 // The faces of (open, close): local point numbers, each face ended by -1;
@@ -498,12 +501,15 @@ bool ov_VRMLParser::readStream(std::FILE* file, bool perFaceMaterials, bool merg
         }
         local.clear();
         size_t open = 0, close = 0;
-        if (listRange(text, "Coordinate", body, end, open, close))
-            readPoints(text, open, close, points, local);
+        if (listRange(text, "Coordinate", body, end, open, close) &&
+            !readPoints(text, open, close, points, local)) {
+            report(5, "Count Error: " + name + " holds more points than can be numbered.");
+            return false;
+        }
         int bad = 0;
         if (listRange(text, "coordIndex", body, end, open, close) &&
             !readFaces(text, open, close, local, paletteIndex, faces, ids, bad)) {
-            report(5, "Index Error: the coordIndex entry " + std::to_string(bad) + " of Shape " +
+            report(6, "Index Error: the coordIndex entry " + std::to_string(bad) + " of Shape " +
                           std::to_string(shapeNumber) + " in " + name + " names none of its " +
                           std::to_string(local.size()) + " points.");
             return false;
@@ -524,7 +530,7 @@ bool ov_VRMLParser::readStream(std::FILE* file, bool perFaceMaterials, bool merg
     }
     target->clearShapeData();
     if (!target->makeIFSet(&points, &faces, &ids, merge)) {
-        report(6, "Build Error: the faces of " + name +
+        report(7, "Build Error: the faces of " + name +
                       " are not all triangles or all quadrilaterals.");
         return false;
     }

@@ -392,9 +392,9 @@ TEST(VRMLRead, ReportsNameTheFault) {
     } cases[] = {
         {"#VRML V1.0 ascii\n", 4,
          "Format Error: the first line of %s does not start with \"#VRML V2.0\"."},
-        {shape(kSquare) + shape(kSquare + "  coordIndex [ 0, 1, 7, -1 ]\n"), 5,
+        {shape(kSquare) + shape(kSquare + "  coordIndex [ 0, 1, 7, -1 ]\n"), 6,
          "Index Error: the coordIndex entry 7 of Shape 2 in %s names none of its 4 points."},
-        {shape(kSquare + "  coordIndex [ 0, 1, 2, -1, 0, 1, 2, 3, -1 ]\n"), 6,
+        {shape(kSquare + "  coordIndex [ 0, 1, 2, -1, 0, 1, 2, 3, -1 ]\n"), 7,
          "Build Error: the faces of %s are not all triangles or all quadrilaterals."},
     };
     for (const Case& c : cases) {
