@@ -1,6 +1,8 @@
 #include "fileio/ov_VRMLOut.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 
 #include "base/ov_Error.h"
 #include "fileio/ov_TextFormat.h"
@@ -78,17 +80,19 @@ constexpr size_t kFlushBytes = 1 << 16;
 
 }  // namespace
 
+// A face set writes its faces as they are stored; splitting quadrilaterals
+// concerns the loops of solids.
 void ov_VRMLOut::collect(bool, Geometry& out) const {
-    const int n = faceSet->getVerticesPerFace();
-    const int faces = faceSet->getFaceSize();
+    const size_t n = static_cast<size_t>(faceSet->getVerticesPerFace());
     const std::vector<ov_FVector>& positions = faceSet->getPositions();
     const std::vector<int32_t>& indices = faceSet->getFaceIndices();
     out.points.reserve(positions.size());
     for (const ov_FVector& p : positions) out.points.emplace_back(p.x, p.y, p.z);
     out.faceStart.push_back(0);
     if (n == 0) return;
-    out.indices.assign(indices.begin(), indices.begin() + static_cast<size_t>(faces) * n);
-    for (int f = 1; f <= faces; ++f) out.faceStart.push_back(static_cast<size_t>(f) * n);
+    const size_t faces = std::min(static_cast<size_t>(faceSet->getFaceSize()), indices.size() / n);
+    out.indices.assign(indices.begin(), indices.begin() + static_cast<ptrdiff_t>(faces * n));
+    for (size_t f = 1; f <= faces; ++f) out.faceStart.push_back(f * n);
 }
 
 bool ov_VRMLOut::write(const char* function, const std::string& fileName,
