@@ -78,6 +78,37 @@ bool nextInt(const char*& p, const char* end, int& value) {
     return true;
 }
 
+// toDouble of the parser base on a token. Plain decimals of at most 15
+// digits are converted here: the digits and the power of ten are then both
+// exact doubles, and one correctly rounded division gives the nearest
+// double, as the general conversion does.
+double tokenToDouble(const char* token, size_t length) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = token;
+    const char* end = token + length;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 15) return ov_ParserBase::toDouble(token, length);
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            if (point) ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return ov_ParserBase::toDouble(token, length);
+        }
+    }
+    if (count == 0) return ov_ParserBase::toDouble(token, length);
+    const double value = static_cast<double>(digits) / kPowers[fraction];
+    return negative ? -value : value;
+}
+
 bool isPointStart(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
@@ -321,7 +352,7 @@ bool readPoints(std::string_view text, size_t open, size_t close, std::vector<ov
             const char* token = nullptr;
             size_t length = 0;
             if (!nextToken(q, stop, token, length)) break;
-            c = ov_ParserBase::toDouble(token, length);
+            c = tokenToDouble(token, length);
         }
         if (points.size() >= static_cast<size_t>(INT_MAX)) return false;
         points.emplace_back(xyz[0], xyz[1], xyz[2]);
