@@ -31,12 +31,15 @@ constexpr int kColumns = 1001;
 constexpr int kRows = 501;
 constexpr int kTriangles = 2 * (kColumns - 1) * (kRows - 1);  // 10^6
 
-// The file, written once per run by the engine's own writer.
-const std::string& testFile() {
-    static const std::string path = [] {
-        std::string p = (std::filesystem::temp_directory_path() /
-                         ("ov_vrml_bench_" + std::to_string(::getpid()) + ".wrl"))
-                            .string();
+// The file, written once per run by the engine's own writer and removed at
+// the end of the run.
+struct TestFile {
+    std::string path;
+
+    TestFile() {
+        path = (std::filesystem::temp_directory_path() /
+                ("ov_vrml_bench_" + std::to_string(::getpid()) + ".wrl"))
+                   .string();
         std::vector<ov_Vector> v;
         v.reserve(static_cast<size_t>(kColumns) * kRows);
         for (int j = 0; j < kRows; ++j) {
@@ -57,18 +60,18 @@ const std::string& testFile() {
         set.makeIFSet(kTriangles, 3, idx.data(), static_cast<int>(v.size()), v.data(), 0);
         ov_Material m;
         m.setDiffuse(0.8, 0.6, 0.2);
-        set.writeVRMLFile(p, &m, false);
-        return p;
-    }();
-    return path;
-}
-
-struct Cleanup {
-    ~Cleanup() {
+        set.writeVRMLFile(path, &m, false);
+    }
+    ~TestFile() {
         std::error_code ec;
-        std::filesystem::remove(testFile(), ec);
+        std::filesystem::remove(path, ec);
     }
 };
+
+const std::string& testFile() {
+    static const TestFile file;
+    return file.path;
+}
 
 // Mean processor time of the peer's read. The ratio is taken on processor
 // time, which other work on a shared machine disturbs less than wall time.
@@ -125,7 +128,6 @@ BENCHMARK(BM_PeerReadVRML)->Unit(benchmark::kMillisecond)->Iterations(2);
 #endif
 
 void BM_ReadVRMLMerged(benchmark::State& state) {
-    static Cleanup cleanup;
     const std::string& path = testFile();
     double total = 0.0;
     int faces = 0, vertices = 0;
