@@ -8,6 +8,8 @@
 #include "fileio/ov_SMFParser.h"
 #include "fileio/ov_STLOut.h"
 #include "fileio/ov_STLParser.h"
+#include "fileio/ov_VRMLOut.h"
+#include "fileio/ov_VRMLParser.h"
 #include "shape/ov_IndexFaceSet.h"
 
 bool ov_IndexFaceSet::readSMFFile(const std::string& fileName) {
@@ -15,8 +17,10 @@ bool ov_IndexFaceSet::readSMFFile(const std::string& fileName) {
     parser.setTarget(this);
     return parser.readFile(fileName);
 }
-bool ov_IndexFaceSet::readVRMLFile(const std::string&, bool, bool) {
-    return false;
+bool ov_IndexFaceSet::readVRMLFile(const std::string& fileName, bool perFaceMaterials, bool merge) {
+    ov_VRMLParser parser;
+    parser.setTarget(this);
+    return parser.readFile(fileName, perFaceMaterials, merge);
 }
 // The tolerance is not used: merging takes the vector equality.
 bool ov_IndexFaceSet::readSTLFile(const std::string& fileName, bool merge, double) {
@@ -42,13 +46,17 @@ bool ov_IndexFaceSet::readDXFFile(const std::string& fileName, bool merge) {
 bool ov_IndexFaceSet::readMQOFile(const std::string&, const std::string&, bool, bool, bool) {
     return false;
 }
-bool ov_IndexFaceSet::writeVRMLAnimationFile(const std::string&, const std::vector<double>&,
-                                             const std::vector<ov_Vector>&, const ov_Material*,
-                                             bool) {
-    return false;
+bool ov_IndexFaceSet::writeVRMLAnimationFile(const std::string& fileName,
+                                             const std::vector<double>& keys,
+                                             const std::vector<ov_Vector>& keyValues,
+                                             const ov_Material* material, bool splitQuads) {
+    ov_VRMLOut out(this);
+    return out.writeAnimationFile(fileName, keys, keyValues, material, splitQuads);
 }
-bool ov_IndexFaceSet::writeVRMLFile(const std::string&, const ov_Material*, bool) {
-    return false;
+bool ov_IndexFaceSet::writeVRMLFile(const std::string& fileName, const ov_Material* material,
+                                    bool splitQuads) {
+    ov_VRMLOut out(this);
+    return out.writeFile(fileName, material, splitQuads);
 }
 bool ov_IndexFaceSet::writeSTLFile(const std::string& fileName) {
     ov_STLOut out(this);
