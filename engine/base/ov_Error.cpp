@@ -175,6 +175,14 @@ size_t ov_QueuedErrorCount() {
     return errorQueue().records.size();
 }
 
+bool ov_TakeQueuedError(ov_ErrorRecord& record) {
+    ErrorQueue& q = errorQueue();
+    if (q.records.empty()) return false;
+    record = *q.records.front();
+    q.records.pop_front();
+    return true;
+}
+
 void ov_SetErrorOutputHooks(const ov_ErrorOutputHooks& h) {
     hooks() = h;
 }

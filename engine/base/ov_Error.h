@@ -48,6 +48,10 @@ void ov_ReleasePutStringOutputs();
 
 // Number of records waiting in the queue (for inspection and tests).
 size_t ov_QueuedErrorCount();
+// Takes the oldest queued record out of the queue without writing it; false
+// when nothing is queued. With a queueing mode (2, 4, 6, 8) a program can
+// collect reports and present them its own way.
+bool ov_TakeQueuedError(ov_ErrorRecord& record);
 
 // Where the window outputs go. The channel itself knows no toolkit: the
 // renderer installs these when it is linked in (render/ov_ErrorWindows.h).
