@@ -39,9 +39,6 @@ bool ov_IndexFaceSet::readDXFFile(const std::string& fileName, bool merge) {
     parser.setTarget(this);
     return parser.readFile(fileName, merge);
 }
-bool ov_IndexFaceSet::readMQOFile(const std::string&, const std::string&, bool, bool, bool) {
-    return false;
-}
 bool ov_IndexFaceSet::writeVRMLAnimationFile(const std::string&, const std::vector<double>&,
                                              const std::vector<ov_Vector>&, const ov_Material*,
                                              bool) {
