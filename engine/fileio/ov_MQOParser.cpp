@@ -45,6 +45,11 @@ const char* const kFailureNames[] = {
     "Material Error", "Object Error",     "Index Error",        "Build Error",
 };
 
+// A line of the file for a report: quoted, and cut after 80 bytes.
+std::string quoted(const std::string& line) {
+    return "\"" + (line.size() > 80 ? line.substr(0, 80) + "..." : line) + "\"";
+}
+
 bool isIntegerToken(const std::string& t) {
     return !t.empty() && ov_ParserBase::isIntegerText(t);
 }
@@ -281,16 +286,16 @@ bool ov_MQOParser::parse(LineSource& lines, const std::string& objectName, int m
             continue;
         }
         if (current == vertexNode) {
-            if (!readVertexLine(line)) return fail(VERTEX_LINE_ERROR, "\"" + line + "\"");
+            if (!readVertexLine(line)) return fail(VERTEX_LINE_ERROR, quoted(line));
         } else if (current == faceNode) {
             if (!readFaceLine(line, material, error)) return fail(FACE_LINE_ERROR, error);
         } else if (current == materialNode) {
-            if (!readMaterialLine(line)) return fail(MATERIAL_LINE_ERROR, "\"" + line + "\"");
+            if (!readMaterialLine(line)) return fail(MATERIAL_LINE_ERROR, quoted(line));
         }
     }
     if (current != chunks.getRoot()) {
         const auto* open = static_cast<const _ov_MQOPropertyList*>(current->getObject());
-        return fail(CHUNK_ERROR, "the input ends inside the chunk \"" + open->getName() + "\"");
+        return fail(CHUNK_ERROR, "the input ends inside the chunk " + quoted(open->getName()));
     }
     if (!objectFound) return fail(OBJECT_ERROR, "no object \"" + objectName + "\"");
     return true;
@@ -370,7 +375,7 @@ bool ov_MQOParser::readFaceLine(const std::string& line, int material, std::stri
     std::vector<std::string> tokens;
     tokenize(line, tokens, kItemDelimiters);
     if (tokens.empty() || !isIntegerToken(tokens[0])) {
-        error = "no vertex count in \"" + line + "\"";
+        error = "no vertex count in " + quoted(line);
         return false;
     }
     const int k = toInt(tokens[0]);
@@ -389,7 +394,7 @@ bool ov_MQOParser::readFaceLine(const std::string& line, int material, std::stri
         if (!item) continue;
         size_t close = 0;
         if (!itemContents(tokens, i + 1, close)) {
-            error = key + "( without ) in \"" + line + "\"";
+            error = key + "( without ) in " + quoted(line);
             return false;
         }
         const size_t first = i + 2;
@@ -402,7 +407,7 @@ bool ov_MQOParser::readFaceLine(const std::string& line, int material, std::stri
             }
             for (size_t j = 0; j < count; ++j) {
                 if (!isIntegerToken(tokens[first + j])) {
-                    error = "index \"" + tokens[first + j] + "\" is not an integer";
+                    error = "index " + quoted(tokens[first + j]) + " is not an integer";
                     return false;
                 }
                 stored[j] = oneBased(tokens[first + j]);
@@ -434,7 +439,7 @@ bool ov_MQOParser::readFaceLine(const std::string& line, int material, std::stri
         i = close;
     }
     if (!haveIndices) {
-        error = "no V( item in \"" + line + "\"";
+        error = "no V( item in " + quoted(line);
         return false;
     }
     if (material >= 0 && faceMaterial != material) return true;
