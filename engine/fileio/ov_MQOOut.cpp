@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 #include "appearance/ov_Material.h"
@@ -32,20 +33,24 @@ bool ov_MQOOut::collect() {
     vertexLines.clear();
     faceLines.clear();
     if (faceSet == nullptr) return false;
+    collectFaceSet();
+    return true;
+}
+
+void ov_MQOOut::collectFaceSet() {
     collectMaterials(*faceSet);
     for (int i = 0; i < faceSet->getPosSize(); ++i) {
         const ov_Vector p = faceSet->getPosVec(i);
         addVertex(p.x, p.y, p.z);
     }
     const int perFace = faceSet->getVerticesPerFace();
-    if (perFace != 3 && perFace != 4) return true;
+    if (perFace != 3 && perFace != 4) return;
     const bool palette = faceSet->getPaletteSize() > 0;
     const std::vector<int32_t>& indices = faceSet->getFaceIndices();
     for (int f = 0; f < faceSet->getFaceSize(); ++f) {
         addFace(indices.data() + static_cast<size_t>(f) * perFace, perFace,
                 palette ? faceSet->getElemMaterialID(f) : -1);
     }
-    return true;
 }
 
 void ov_MQOOut::collectMaterials(const ov_Shape& shape) {

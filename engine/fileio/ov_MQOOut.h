@@ -24,6 +24,7 @@ class ov_MQOOut {
   private:
     // Fills the three line lists from the source.
     bool collect();
+    void collectFaceSet();
     void collectMaterials(const ov_Shape& shape);
     void addVertex(double x, double y, double z);
     // corners are 0-based vertex numbers in the shape's winding; 3 or 4.
