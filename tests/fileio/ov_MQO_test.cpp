@@ -840,3 +840,24 @@ TEST(MQOCorpus, DiceMaterialAndCoordinates) {
     EXPECT_EQ(set.getPosVec(3),
               ov_Vector(static_cast<float>(74.9999), static_cast<float>(-74.9999), 75.0));
 }
+
+TEST(MQOChunks, ObjectNamesAreComparedByteForByte) {
+    // Shift_JIS names whose second bytes are a backslash (0x5C) and "|"
+    // (0x7C): nothing is decoded, escaped or converted.
+    const std::string names[] = {"\x83\x5c", "\x95\x5c\x8e\xa6", "\x83\x7c\x83\x8a"};
+    std::string text = kHeader;
+    for (size_t i = 0; i < 3; ++i) {
+        text += "Object \"" + names[i] + "\" {\n\tvertex 3 {\n\t\t0 0 " + std::to_string(i) +
+                "\n\t\t1 0 0\n\t\t0 1 0\n\t}\n\tface 1 {\n\t\t3 V(0 1 2)\n\t}\n}\n";
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ov_IndexFaceSet set;
+        ASSERT_TRUE(set.readMQOData(text, names[i], -1, true, true, false));
+        EXPECT_EQ(set.getPosVec(0), ov_Vector(0, 0, static_cast<double>(i)));
+    }
+    ov_IndexFaceSet set;
+    EXPECT_FALSE(set.readMQOData(text, "\x83", -1, true, true, false));
+    EXPECT_FALSE(set.readMQOData(text, "\x83\x5c\x5c", -1, true, true, false));
+    EXPECT_FALSE(set.readMQOData(text, "\xe3\x82\xbd", -1, true, true, false));  // UTF-8
+}
