@@ -861,3 +861,23 @@ TEST(MQOChunks, ObjectNamesAreComparedByteForByte) {
     EXPECT_FALSE(set.readMQOData(text, "\x83\x5c\x5c", -1, true, true, false));
     EXPECT_FALSE(set.readMQOData(text, "\xe3\x82\xbd", -1, true, true, false));  // UTF-8
 }
+
+TEST(MQOLines, FileLinesAreCutAfter510Bytes) {
+    // Two tabs, 507 bytes of vertex and the line feed are one piece of 510
+    // bytes; a longer vertex line arrives as two lines, neither of them a
+    // vertex.
+    for (size_t length : {507u, 520u}) {
+        SCOPED_TRACE(length);
+        std::string line = "1 2 3";
+        line.insert(2, length - line.size(), ' ');
+        ASSERT_EQ(line.size(), length);
+        const std::string text = objectText({line, "0 0 0", "0 1 0"}, {"3 V(0 1 2)"});
+        ov_TempDir dir;
+        ov_IndexFaceSet set;
+        ErrorCapture errors;
+        EXPECT_EQ(set.readMQOFile(dir.write("l.mqo", text), "obj", true, true, false),
+                  length == 507);
+        // Text in memory is not cut.
+        EXPECT_TRUE(set.readMQOData(text, "obj", -1, true, true, false));
+    }
+}
