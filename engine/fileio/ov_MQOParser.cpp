@@ -325,7 +325,7 @@ bool ov_MQOParser::openChunk(const std::string& line, size_t brace, const std::s
         vertexChunkStart = verticesRead.size();
     } else if (objectNode != nullptr && parent == objectNode && name == "face") {
         if (toInt(argument) < 0) {
-            error = "negative face count " + argument;
+            error = "negative face count " + quoted(argument);
             return false;
         }
         faceNode = current;

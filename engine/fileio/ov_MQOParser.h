@@ -50,6 +50,12 @@ class ov_MQOParser : public ov_ParserBase {
                   bool option = true);
     // The same over text in memory, without the header check. Lines end at a
     // carriage return or a line feed; text after the last one is not read.
+    //
+    // Reports: code 1 no target; readFile then 2 file open, 3 header, 4 the
+    // file cannot be read again. After that, in both (from 5 in readFile,
+    // from 2 in readText): chunk braces, negative face count, vertex count,
+    // vertex line, face line, material line, object not found, face index,
+    // refused build. Messages name the line.
     bool readText(const std::string& text, const std::string& objectName, int material = -1,
                   bool option = true);
 

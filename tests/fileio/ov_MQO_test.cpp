@@ -170,7 +170,7 @@ TEST(MQOChunks, StructureTable) {
         {"a negative face count", "Object \"obj\" {\n\tvertex 0 {\n\t}\n\tface -1 {\n\t}\n}\n",
          false,
          ErrorCapture::report("ov_MQOParser", "readText", 3,
-                              "Face Count Error: line 4: negative face count -1.")},
+                              "Face Count Error: line 4: negative face count \"-1\".")},
         {"a vertex chunk of 8 holding 7",
          "Object \"obj\" {\n\tvertex 8 {\n"
          "\t\t0 0 0\n\t\t1 0 0\n\t\t0 1 0\n\t\t1 1 0\n\t\t0 0 1\n\t\t1 0 1\n\t\t0 1 1\n\t}\n"
