@@ -32,7 +32,8 @@ ov_install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# ov_build <build dir> <build type> [cmake options...] -- configures and builds.
+# ov_build <build dir> <build type> [cmake options...] -- configures and builds
+# (only the targets named in OV_BUILD_TARGETS when it is set).
 ov_build() {
     local dir="$1" type="$2"
     shift 2
@@ -42,7 +43,8 @@ ov_build() {
         gen=(-G Ninja)
     fi
     cmake -S "$OV_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE="$type" "$@"
-    cmake --build "$dir" -j "$(ov_jobs)"
+    # shellcheck disable=SC2086  # a blank-separated list of targets
+    cmake --build "$dir" -j "$(ov_jobs)" ${OV_BUILD_TARGETS:+--target $OV_BUILD_TARGETS}
 }
 
 ov_jobs() {

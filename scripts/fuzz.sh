@@ -15,8 +15,9 @@ OV_PACKAGES+=(clang libclang-rt-dev)
 ov_install_packages
 
 rm -f "$BUILD/fuzz-targets.txt"
-CC=clang CXX=clang++ ov_build "$BUILD" RelWithDebInfo -DOV_FUZZ=ON -DOV_SANITIZE=ON \
-    -DOV_BUILD_TESTS=ON -DOV_BUILD_BENCH=OFF
+# Named targets are the only ones built; without names everything is.
+OV_BUILD_TARGETS="$*" CC=clang CXX=clang++ ov_build "$BUILD" RelWithDebInfo -DOV_FUZZ=ON \
+    -DOV_SANITIZE=ON -DOV_BUILD_TESTS=ON -DOV_BUILD_BENCH=OFF
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

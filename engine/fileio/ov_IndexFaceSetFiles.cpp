@@ -43,9 +43,6 @@ bool ov_IndexFaceSet::readDXFFile(const std::string& fileName, bool merge) {
     parser.setTarget(this);
     return parser.readFile(fileName, merge);
 }
-bool ov_IndexFaceSet::readMQOFile(const std::string&, const std::string&, bool, bool, bool) {
-    return false;
-}
 bool ov_IndexFaceSet::writeVRMLAnimationFile(const std::string& fileName,
                                              const std::vector<double>& keys,
                                              const std::vector<ov_Vector>& keyValues,

@@ -38,6 +38,8 @@ class ov_IFSTexture : public ov_Texture {
     // Raw array for the drawer: one entry per vertex that has one (it may be
     // shorter than the face set's vertex count).
     const std::vector<ov_UVCoord>& getTextureCoords() const { return texCoords; }
+    // Forgets every stored coordinate (before a reader sets them anew).
+    void clearTextureCoords() { texCoords.clear(); }
 
     // For each vertex that the mesh reader had to duplicate, the indices of
     // its copies.
@@ -51,11 +53,18 @@ class ov_IFSTexture : public ov_Texture {
     bool moveVPosition(int id, const ov_Vector& position, int base);
     bool moveVPosition(int id, double x, double y, double z, int base);
 
-    // Mesh-model and scene files. Refused (false, texture unchanged) until
-    // those formats are supported.
-    bool readMQOFile(const std::string& fileName, const std::string& objectName, int material = -1);
+    // Reads the named object of an MQO file, or of MQO text in memory, into
+    // the face set with its texture coordinates; material -1 keeps every
+    // face, 0 or more only the faces of that palette index. split gives a
+    // vertex used with different coordinates one copy per pair. Load the
+    // image first: coordinates are scaled to its storage. On success the
+    // normals of copies are joined when getJoinNormals() holds.
+    bool readMQOFile(const std::string& fileName, const std::string& objectName, int material = -1,
+                     bool split = true);
     bool readMQOData(const unsigned char* bytes, size_t length, const std::string& objectName,
-                     int material = -1);
+                     int material = -1, bool split = true);
+    // Scene files. Refused (false, texture unchanged) until that format is
+    // supported.
     bool readD3DXFile(const std::string& fileName, const std::string& objectName);
 
     // Becomes a copy of other: its face set, its coordinates and copies; its

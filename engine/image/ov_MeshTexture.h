@@ -44,10 +44,10 @@ class ov_MeshTexture : public ov_Texture {
     const std::vector<ov_Vector>& getPositions() const { return positions; }
     const std::vector<ov_UVCoord>& getTextureCoords() const { return texCoords; }
 
-    // Reads the named object of a mesh-model file into this mesh, faces of
-    // all materials, each as one or two triangles. Refused (false, mesh
-    // unchanged) until that format is supported.
-    bool readMQOFile(const std::string& fileName, const std::string& objectName);
+    // Reads the named object of an MQO file into this mesh, faces of all
+    // materials, each as one or two triangles. False, with the mesh
+    // unchanged, when the file cannot be read.
+    bool readMQOFile(const std::string& fileName, const std::string& objectName, bool split = true);
 
     // Builds set as getTriNum() triangles over 3 x getTriNum() separate
     // vertices (vertex 3i + k is corner k of triangle i); coordinates are not

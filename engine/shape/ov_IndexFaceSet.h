@@ -63,6 +63,15 @@ class ov_IndexFaceSet : public ov_ParserData {
     bool writeSTLFile(const std::string& fileName) override;
     bool writeDXFFile(const std::string& fileName, bool triangles) override;
 
+    // MQO with a material selection (-1 keeps every face, 0 or more only the
+    // faces of that palette index), from a file or from text in memory.
+    bool readMQOFile(const std::string& fileName, const std::string& objectName, int material,
+                     bool option, bool split, bool perFaceMaterials);
+    bool readMQOData(const std::string& text, const std::string& objectName, int material,
+                     bool option, bool split, bool perFaceMaterials);
+    // Writes the set as an MQO file with one object named "obj1".
+    bool writeMQOFile(const std::string& fileName) const;
+
     // Shares source's geometry copy and animation; this set becomes its clone.
     void cloneShape(ov_IndexFaceSet* source);
 
