@@ -1,9 +1,17 @@
 #include "ModelFile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_map>
 
 #include "base/ov_Error.h"
+#include "fileio/ov_DXFOut.h"
+#include "fileio/ov_STLOut.h"
+#include "fileio/ov_VRMLOut.h"
 
 namespace {
 
@@ -157,4 +165,169 @@ bool meshBounds(const ov_IndexFaceSet& mesh, ov_Vector& low, ov_Vector& high) {
         low.z = std::min(low.z, double(f.z)), high.z = std::max(high.z, double(f.z));
     }
     return true;
+}
+
+bool writableFormat(ModelFormat format) {
+    return format == ModelFormat::STL || format == ModelFormat::DXF ||
+           format == ModelFormat::VRML || format == ModelFormat::MQO;
+}
+
+const char* extensionFor(ModelFormat format) {
+    switch (format) {
+        case ModelFormat::STL:
+            return "stl";
+        case ModelFormat::DXF:
+            return "dxf";
+        case ModelFormat::VRML:
+            return "wrl";
+        case ModelFormat::MQO:
+            return "mqo";
+        case ModelFormat::X:
+            return "x";
+        case ModelFormat::BVH:
+            return "bvh";
+        case ModelFormat::SMF:
+            return "smf";
+        case ModelFormat::RDS:
+            return "rds";
+        case ModelFormat::HRC:
+            return "hrc";
+        case ModelFormat::Unknown:
+            break;
+    }
+    return "";
+}
+
+namespace {
+
+// The same mesh with every quadrilateral cut into (0, 1, 2) and (0, 2, 3).
+void splitQuads(const ov_IndexFaceSet& mesh, ov_IndexFaceSet& out) {
+    std::vector<ov_Vector> points;
+    points.reserve(static_cast<size_t>(mesh.getPosSize()));
+    for (int i = 0; i < mesh.getPosSize(); ++i) points.push_back(mesh.getPosVec(i));
+    std::vector<std::vector<int>> faces;
+    std::vector<int> materials;
+    for (int f = 0; f < mesh.getFaceSize(); ++f) {
+        std::vector<int> c = mesh.getFaceData(f);
+        for (int& i : c) ++i;
+        faces.push_back({c[0], c[1], c[2]});
+        materials.push_back(mesh.getElemMaterialID(f));
+        if (c.size() == 4) {
+            faces.push_back({c[0], c[2], c[3]});
+            materials.push_back(mesh.getElemMaterialID(f));
+        }
+    }
+    out.makeIFSet(&points, &faces, mesh.hasMaterialIDs() ? &materials : nullptr, false);
+}
+
+}  // namespace
+
+bool saveModel(const LoadedModel& model, const std::string& path, ModelFormat format,
+               const SaveOptions& options, std::string& error) {
+    if (!model.mesh) {
+        error = path + ": the input holds no mesh to write";
+        return false;
+    }
+    const ov_IndexFaceSet* mesh = model.mesh.get();
+    ov_IndexFaceSet triangles;
+    if (options.triangles && mesh->getFaceType() == FACE_QUADS) {
+        splitQuads(*mesh, triangles);
+        mesh = &triangles;
+    }
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".part-" +
+                                                  std::to_string(::getpid()));
+    bool ok = false;
+    std::string report;
+    {
+        ReportCollector reports;
+        switch (format) {
+            case ModelFormat::STL:
+                ok = ov_STLOut(mesh).writeFile(temp.string(), options.binary);
+                break;
+            case ModelFormat::DXF:
+                ok = ov_DXFOut(mesh).writeFile(temp.string(), false);
+                break;
+            case ModelFormat::VRML: {
+                // VRML carries one material per Shape: the first of the palette.
+                const ov_Material* material = nullptr;
+                if (mesh->getPaletteSize() > 0) material = &mesh->getPaletteData()->getMaterial(0);
+                ok = ov_VRMLOut(mesh).writeFile(temp.string(), material, false);
+                break;
+            }
+            default:
+                error = path + ": " + formatLabel(format) + " files cannot be written";
+                return false;
+        }
+        report = reports.first();
+    }
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, target, ec);
+        if (ec) {
+            ok = false;
+            report = "cannot rename the finished file: " + ec.message();
+        }
+    }
+    if (!ok) {
+        fs::remove(temp, ec);
+        error = path + ": cannot write as " + formatLabel(format) +
+                (report.empty() ? std::string() : ": " + report);
+    }
+    return ok;
+}
+
+std::string describeModel(const std::string& path, const LoadedModel& model) {
+    std::string out = "file: " + path + "\n";
+    out += std::string("format: ") + formatLabel(model.format) + "\n";
+    const ov_IndexFaceSet* mesh = model.mesh.get();
+    if (!mesh) return out + "mesh: none\n";
+    const int faces = mesh->getFaceSize();
+    out += "vertices: " + std::to_string(mesh->getPosSize()) + "\n";
+    out += "faces: " + std::to_string(faces) +
+           (mesh->getFaceType() == FACE_QUADS ? " quadrilaterals" : " triangles") + "\n";
+    ov_Vector low, high;
+    if (meshBounds(*mesh, low, high)) {
+        out += ov_FormatString("bounds: (%g, %g, %g) to (%g, %g, %g)\n", low.x, low.y, low.z,
+                               high.x, high.y, high.z);
+        out += ov_FormatString("size: %g x %g x %g\n", high.x - low.x, high.y - low.y,
+                               high.z - low.z);
+    }
+    out += "materials: " + std::to_string(mesh->getPaletteSize()) + "\n";
+
+    // Every edge of a closed 2-manifold is used by exactly two faces, once in
+    // each direction.
+    std::unordered_map<uint64_t, std::pair<int, int>> uses;  // forward, backward
+    const int n = mesh->getVerticesPerFace();
+    for (int f = 0; f < faces; ++f) {
+        for (int k = 0; k < n; ++k) {
+            uint32_t a = static_cast<uint32_t>(mesh->getFaceData(f, k));
+            uint32_t b = static_cast<uint32_t>(mesh->getFaceData(f, (k + 1) % n));
+            if (a == b) continue;
+            auto& u = uses[(uint64_t(std::min(a, b)) << 32) | std::max(a, b)];
+            (a < b ? u.first : u.second)++;
+        }
+    }
+    size_t boundary = 0, shared = 0, flipped = 0;
+    for (const auto& e : uses) {
+        int total = e.second.first + e.second.second;
+        if (total == 1) {
+            ++boundary;
+        } else if (total > 2) {
+            ++shared;
+        } else if (e.second.first != 1) {
+            ++flipped;
+        }
+    }
+    out += "edges: " + std::to_string(uses.size()) + "\n";
+    if (boundary == 0 && shared == 0 && flipped == 0 && faces > 0) {
+        out += "closed 2-manifold: yes\n";
+    } else {
+        out += "closed 2-manifold: no (" + std::to_string(boundary) + " boundary edges, " +
+               std::to_string(shared) + " edges of more than two faces, " +
+               std::to_string(flipped) + " edges whose faces disagree in orientation)\n";
+    }
+    out += "animation: none\n";
+    return out;
 }

@@ -35,5 +35,25 @@ struct LoadedModel {
 bool loadModel(const std::string& path, ModelFormat format, const LoadOptions& options,
                LoadedModel& model, std::string& error);
 
+struct SaveOptions {
+    bool binary = false;     // STL: binary instead of text
+    bool triangles = false;  // split quadrilaterals into triangles first
+};
+
+// STL, DXF, VRML and MQO can be written.
+bool writableFormat(ModelFormat format);
+// The usual file extension of a format ("stl", "dxf", "wrl", "mqo" ...).
+const char* extensionFor(ModelFormat format);
+
+// Writes the model's mesh to path as format. The file is written beside the
+// target under a temporary name and renamed when complete: a failure leaves
+// no output behind (and an existing target untouched).
+bool saveModel(const LoadedModel& model, const std::string& path, ModelFormat format,
+               const SaveOptions& options, std::string& error);
+
+// A few lines for a person: format, counts, face kind, bounds, materials,
+// whether the mesh is a closed 2-manifold, animation.
+std::string describeModel(const std::string& path, const LoadedModel& model);
+
 // Axis-aligned bounds of a face set's vertices; false when it has none.
 bool meshBounds(const ov_IndexFaceSet& mesh, ov_Vector& low, ov_Vector& high);
