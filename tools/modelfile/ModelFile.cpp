@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 
@@ -52,6 +53,25 @@ class ReportCollector {
     }
     int savedMode;
 };
+
+// The name of the first object of an MQO file: the text between the quotes
+// of the first line that begins with the word Object. Empty when there is none.
+std::string firstMQOObject(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::string();
+    std::string name;
+    char line[1024];
+    while (name.empty() && std::fgets(line, sizeof line, f)) {
+        const char* p = line;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (std::strncmp(p, "Object", 6) != 0 || (p[6] != ' ' && p[6] != '\t')) continue;
+        const char* open = std::strchr(p + 6, '"');
+        const char* close = open ? std::strchr(open + 1, '"') : nullptr;
+        if (close) name.assign(open + 1, close);
+    }
+    std::fclose(f);
+    return name;
+}
 
 }  // namespace
 
@@ -122,9 +142,12 @@ bool loadModel(const std::string& path, ModelFormat format, const LoadOptions& o
             case ModelFormat::VRML:
                 ok = mesh->readVRMLFile(path, true, options.merge);
                 break;
-            case ModelFormat::MQO:
-                ok = mesh->readMQOFile(path, options.object, false, false, true);
+            case ModelFormat::MQO: {
+                const std::string object =
+                    options.object.empty() ? firstMQOObject(path) : options.object;
+                ok = mesh->readMQOFile(path, object, false, false, true);
                 break;
+            }
             case ModelFormat::SMF:
                 ok = mesh->readSMFFile(path);
                 break;
@@ -256,6 +279,9 @@ bool saveModel(const LoadedModel& model, const std::string& path, ModelFormat fo
                 ok = ov_VRMLOut(mesh).writeFile(temp.string(), material, false);
                 break;
             }
+            case ModelFormat::MQO:
+                ok = mesh->writeMQOFile(temp.string());
+                break;
             default:
                 error = path + ": " + formatLabel(format) + " files cannot be written";
                 return false;
@@ -291,8 +317,8 @@ std::string describeModel(const std::string& path, const LoadedModel& model) {
     if (meshBounds(*mesh, low, high)) {
         out += ov_FormatString("bounds: (%g, %g, %g) to (%g, %g, %g)\n", low.x, low.y, low.z,
                                high.x, high.y, high.z);
-        out += ov_FormatString("size: %g x %g x %g\n", high.x - low.x, high.y - low.y,
-                               high.z - low.z);
+        out +=
+            ov_FormatString("size: %g x %g x %g\n", high.x - low.x, high.y - low.y, high.z - low.z);
     }
     out += "materials: " + std::to_string(mesh->getPaletteSize()) + "\n";
 

@@ -124,7 +124,11 @@ bool info(const std::string& in, const Options& o) {
     std::string error;
     ModelFormat from = inputFormat(in, error);
     LoadedModel model;
-    if (error.empty() && loadModel(in, from, o.load, model, error)) {
+    // STL and DXF repeat every corner per face: their corners at equal
+    // positions are one vertex for the counts and the manifold test.
+    LoadOptions load = o.load;
+    load.merge = load.merge || from == ModelFormat::STL || from == ModelFormat::DXF;
+    if (error.empty() && loadModel(in, from, load, model, error)) {
         std::fputs(describeModel(in, model).c_str(), stdout);
         return true;
     }
@@ -147,8 +151,7 @@ int main(int argc, char** argv) {
         fs::create_directories(o.outDir, ec);
         const std::string ext = extensionFor(formatFromName(o.to));
         for (const std::string& in : o.inputs) {
-            const std::string out =
-                (fs::path(o.outDir) / fs::path(in).stem()).string() + "." + ext;
+            const std::string out = (fs::path(o.outDir) / fs::path(in).stem()).string() + "." + ext;
             allOk = convert(in, out, o) && allOk;
         }
     } else {

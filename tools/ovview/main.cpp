@@ -45,6 +45,7 @@ const char* const kUsage =
     "  --merge             merge corners at equal positions\n"
     "  --format F          read as format F (stl, dxf, wrl, mqo, x, bvh, smf, rds, hrc)\n"
     "  --size WxH          window size in pixels (default 800x600)\n"
+    "  --mode M            start drawing as flat, smooth, wireframe or points (default flat)\n"
     "  --snapshot OUT.png  draw one frame into OUT.png and exit, without interaction\n"
     "  --frame N           start at animation frame N\n"
     "  --time T            start at animation time T (seconds)\n"
@@ -60,6 +61,7 @@ struct Options {
     LoadOptions load;
     int width = 800, height = 600;
     std::string snapshot;
+    char mode = 'f';
     int frame = -1;
     double time = -1.0;
 };
@@ -95,6 +97,13 @@ Options parseArguments(int argc, char** argv) {
                 (x != 'x' && x != 'X') || w < 16 || h < 16 || w > 8192 || h > 8192)
                 usageError("--size wants WxH, each 16 to 8192");
             o.width = w, o.height = h;
+        } else if (a == "--mode") {
+            std::string v = value("--mode");
+            if (v == "flat" || v == "smooth" || v == "wireframe" || v == "points") {
+                o.mode = v[0] == 'w' ? 'w' : v[0];
+            } else {
+                usageError("--mode wants flat, smooth, wireframe or points");
+            }
         } else if (a == "--snapshot") {
             o.snapshot = value("--snapshot");
         } else if (a == "--frame") {
@@ -199,7 +208,12 @@ void Viewer::frameModel() {
     projection.setNear(std::max(distance - radius * 2.0, distance * 1e-3));
     projection.setFar(distance + radius * 4.0);
     scene.setProjection(projection);
-    camera.glPlace(centre.x, centre.y, centre.z + distance);
+    // A three-quarter view from the front, a little from the right and above:
+    // models that are long along one axis are not seen end-on.
+    ov_Vector from(0.5, 0.35, 1.0);
+    from.normalize();
+    const ov_Vector eye = centre + from * distance;
+    camera.glPlace(eye.x, eye.y, eye.z);
     camera.glFocus(centre);
     camera.glUpvec(0, 1, 0);
     if (controller) controller->setFocus(centre);
@@ -208,11 +222,11 @@ void Viewer::frameModel() {
 void Viewer::setMode(char mode) {
     switch (mode) {
         case 'f':
-            meshModel.setDrawFlags(4);
+            meshModel.setDrawFlags(4 | 16);
             meshModel.setSmoothMode(false);
             break;
         case 's':
-            meshModel.setDrawFlags(4);
+            meshModel.setDrawFlags(4 | 16);
             meshModel.setSmoothMode(true);
             break;
         case 'w':
@@ -283,6 +297,7 @@ int Viewer::run(LoadedModel& model) {
         // Faces seen from behind are filled too: files disagree about winding.
         meshModel.setDrawFlags(4 | 16);
         scene.addModel(&meshModel);
+        setMode(opts.mode);
     }
     // The light rides with the camera, so it always comes from the upper right.
     lightModel.setShape(&light);
