@@ -11,6 +11,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/gl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -154,6 +155,14 @@ void buildNormals(ov_IndexFaceSet& mesh, double length, ov_IndexFaceSet& out) {
     out.makeIFSet(&points, &faces, nullptr, false);
 }
 
+// Files disagree about winding: faces seen from behind are filled and lit
+// like front faces, so a mesh wound inside out does not show up black.
+class MeshModel : public ov_Model {
+  public:
+    void preDraw() override { glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE); }
+    void postDraw() override { glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE); }
+};
+
 class Viewer {
   public:
     explicit Viewer(const Options& o) : opts(o) {}
@@ -172,7 +181,8 @@ class Viewer {
     ov_IndexFaceSet* mesh = nullptr;
     std::unique_ptr<Fl_Window> top;
     std::unique_ptr<ov_Window> view;
-    ov_Model camera, meshModel, lightModel, normalsModel;
+    ov_Model camera, lightModel, normalsModel;
+    MeshModel meshModel;
     ov_Light light{LIGHT_PARALLEL};
     ov_IndexFaceSet normals;
     bool normalsBuilt = false, normalsShown = false;
@@ -294,7 +304,6 @@ int Viewer::run(LoadedModel& model) {
         meshModel.setMaterial(ov_StdLightGray);
         meshModel.setLineDrawColor(0.1f, 0.1f, 0.1f);
         meshModel.setPointDrawColor(0.1f, 0.1f, 0.1f);
-        // Faces seen from behind are filled too: files disagree about winding.
         meshModel.setDrawFlags(4 | 16);
         scene.addModel(&meshModel);
         setMode(opts.mode);
