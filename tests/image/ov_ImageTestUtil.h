@@ -12,26 +12,19 @@
 #include <vector>
 
 #include "image/ov_Image.h"
+#include "support/ov_TempFolder.h"
 
 // Gives each test its own temporary folder, removed afterwards.
 class ImageFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("ov_image_") + info->test_suite_name() + "_" + info->name() +
-                           "_" + std::to_string(::getpid());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = std::filesystem::path(::testing::TempDir()) / name;
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        temp = std::make_unique<ov_test::TempFolder>("ov_image");
+        dir = temp->path();
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void TearDown() override { temp.reset(); }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
+    std::unique_ptr<ov_test::TempFolder> temp;
     std::filesystem::path dir;
 };
 

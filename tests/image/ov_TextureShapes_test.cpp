@@ -15,6 +15,7 @@
 #include "image/ov_TriTexture.h"
 #include "shape/ov_IndexFaceSet.h"
 #include "support/ov_ErrorCapture.h"
+#include "support/ov_TempFolder.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ TEST(Texture, FillTakesValidChannelsAndColours) {
 TEST(Texture, LoadingSwitchesToTheOwnImageAndInitForgetsIt) {
     ov_Image source(3, 2);
     source.setPixelRGB(2, 1, 9, 8, 7);
-    const std::string path = testing::TempDir() + "texture_load.bmp";
+    ov_test::TempFolder dir("texture");
+    const std::string path = dir.file("texture_load.bmp");
     ASSERT_TRUE(source.saveBMPFile(path.c_str(), false));
 
     ov_Image borrowed(8, 8);
@@ -387,7 +389,8 @@ TEST(IFSTexture, CopiesMoveAndShareNormalsWithTheirVertex) {
 }
 
 TEST(IFSTexture, CloneCopiesAnOwnImageAndSharesABorrowedOne) {
-    const std::string path = testing::TempDir() + "ifs_clone.bmp";
+    ov_test::TempFolder dir("texture");
+    const std::string path = dir.file("ifs_clone.bmp");
     ov_Image picture(2, 2);
     picture.setPixelRGB(1, 0, 50, 60, 70);
     ASSERT_TRUE(picture.saveBMPFile(path.c_str(), false));

@@ -20,6 +20,7 @@
 #include "image/ov_Image.h"
 #include "render/ov_Window.h"
 #include "support/ov_GLTestSupport.h"
+#include "support/ov_TempFolder.h"
 
 namespace {
 
@@ -236,8 +237,8 @@ TEST_F(Capture, NullImageAndHiddenWindowFail) {
 
 TEST_F(Capture, CaptureToFileWritesEachFormat) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(testing::TempDir()) / ("ov_capture_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    ov_test::TempFolder temp("ov_capture");
+    const fs::path dir = temp.path();
 
     struct Case {
         int format;

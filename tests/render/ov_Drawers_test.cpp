@@ -28,12 +28,6 @@ namespace {
 
 constexpr int kSize = 64;  // pixels; the view spans -2 .. 2, 16 pixels per unit
 
-class Canvas : public Fl_Gl_Window {
-  public:
-    Canvas(int w, int h) : Fl_Gl_Window(0, 0, w, h) { mode(FL_RGB | FL_DOUBLE | FL_DEPTH); }
-    void draw() override {}
-};
-
 // This file's windows get three seconds to show something, not two.
 bool pumpUntil(const std::function<bool()>& cond) {
     return ov_test::pumpUntil(cond, std::chrono::seconds(3));
@@ -69,7 +63,7 @@ class Drawers : public testing::Test {
     static void SetUpTestSuite() {
         ov_InitStandardMaterials();
         top = new Fl_Window(50, 50, kSize, kSize, "drawers");
-        canvas = new Canvas(kSize, kSize);
+        canvas = new ov_test::ContextWindow(kSize, kSize);
         top->end();
         top->show();
         ASSERT_TRUE(pumpUntil([] { return canvas->shown() && canvas->visible(); }));
@@ -133,7 +127,7 @@ class Drawers : public testing::Test {
     }
 
     static Fl_Window* top;
-    static Canvas* canvas;
+    static ov_test::ContextWindow* canvas;
 
   public:
     ov_PointDraw points;
@@ -142,7 +136,7 @@ class Drawers : public testing::Test {
 };
 
 Fl_Window* Drawers::top = nullptr;
-Canvas* Drawers::canvas = nullptr;
+ov_test::ContextWindow* Drawers::canvas = nullptr;
 
 // The unit square around the origin facing the viewer, as two triangles.
 void makeSquare(ov_IndexFaceSet& s, double half = 1.0) {

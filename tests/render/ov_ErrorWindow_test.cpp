@@ -16,6 +16,7 @@
 #include "base/ov_Error.h"
 #include "render/ov_ErrorWindows.h"
 #include "render/ov_Window.h"
+#include "support/ov_TempFolder.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ TEST_F(ErrorWindow, MessageWindowOutputAndClear) {
 }
 
 TEST_F(ErrorWindow, MessageOutputsReleasedWithLastRenderWindow) {
-    std::string path = testing::TempDir() + "ov_error_window_messages.txt";
-    std::remove(path.c_str());
+    ov_test::TempFolder dir("ov_error_window");
+    std::string path = dir.file("messages.txt");
 
     auto first = std::make_unique<ov_Window>(0, 0, 64, 64, "first");
     auto second = std::make_unique<ov_Window>(0, 0, 64, 64, "second");
