@@ -1,7 +1,10 @@
 #pragma once
 
-// Choices shared by the point, line and face drawers: how a model is
-// coloured and which colours that means.
+// Shared by the point, line, face and texture drawers: how a model is
+// coloured and which colours that means, the client-array guard and the
+// pick-name loop.
+
+#include <GL/gl.h>
 
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "appearance/ov_Material.h"
 #include "math/ov_FVector.h"
 #include "model/ov_Model.h"
+#include "render/ov_PickNames.h"
 #include "shape/ov_Shape.h"
 
 enum ov_DrawColoring {
@@ -73,15 +77,72 @@ inline bool ov_PaletteColor(const ov_Shape& shape, int id, ov_DrawRGBA& out) {
     return true;
 }
 
-// Pick names of the elements of a shape.
-inline unsigned int ov_FacePickName(int i) {
-    return 3u * static_cast<unsigned int>(i);
+// Client arrays a drawer uses for one draw call. The constructor enables
+// the named arrays and disables the others of the four, so that no array
+// left on by an earlier draw is read; the destructor disables what it
+// enabled, so that no pointer into a shape's arrays outlives the draw.
+class ov_ClientArrays {
+  public:
+    enum : unsigned { NONE = 0, VERTEX = 1, NORMAL = 2, TEXCOORD = 4, COLOR = 8 };
+
+    explicit ov_ClientArrays(unsigned arrays) : enabled(arrays) {
+        set(VERTEX, GL_VERTEX_ARRAY);
+        set(NORMAL, GL_NORMAL_ARRAY);
+        set(TEXCOORD, GL_TEXTURE_COORD_ARRAY);
+        set(COLOR, GL_COLOR_ARRAY);
+    }
+    ~ov_ClientArrays() {
+        if (enabled & VERTEX) glDisableClientState(GL_VERTEX_ARRAY);
+        if (enabled & NORMAL) glDisableClientState(GL_NORMAL_ARRAY);
+        if (enabled & TEXCOORD) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (enabled & COLOR) glDisableClientState(GL_COLOR_ARRAY);
+    }
+    ov_ClientArrays(const ov_ClientArrays&) = delete;
+    ov_ClientArrays& operator=(const ov_ClientArrays&) = delete;
+
+  private:
+    void set(unsigned bit, GLenum array) const {
+        if (enabled & bit) {
+            glEnableClientState(array);
+        } else {
+            glDisableClientState(array);
+        }
+    }
+    unsigned enabled;
+};
+
+// Some software renderers keep flat shading from the last immediate-mode
+// batch drawn flat for array draws, until the next immediate batch. A
+// zero-area triangle (no fragments) ends that batch state; call it before an
+// array draw.
+inline void ov_EndImmediateBatch() {
+    glBegin(GL_TRIANGLES);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glEnd();
 }
-inline unsigned int ov_EdgePickName(int i) {
-    return 3u * static_cast<unsigned int>(i) + 1u;
+
+// Pick drawing of count elements: for each element i that keep(i) accepts,
+// its name is pushed, emit(i) sends its vertices inside one primitive, and
+// the name is popped. Exactly one name per primitive keeps every selection
+// record at five words. Client arrays are off meanwhile.
+template <typename NameOf, typename Emit, typename Keep>
+void ov_DrawPickElements(int count, GLenum primitive, NameOf nameOf, Emit emit, Keep keep) {
+    ov_ClientArrays none(ov_ClientArrays::NONE);
+    for (int i = 0; i < count; ++i) {
+        if (!keep(i)) continue;
+        glPushName(nameOf(i));
+        glBegin(primitive);
+        emit(i);
+        glEnd();
+        glPopName();
+    }
 }
-inline unsigned int ov_VertexPickName(int i) {
-    return 3u * static_cast<unsigned int>(i) + 2u;
+
+template <typename NameOf, typename Emit>
+void ov_DrawPickElements(int count, GLenum primitive, NameOf nameOf, Emit emit) {
+    ov_DrawPickElements(count, primitive, nameOf, emit, [](int) { return true; });
 }
 
 // Positions and normals go to the graphics library as packed float triples.

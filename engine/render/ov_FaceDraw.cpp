@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "render/ov_DrawSupport.h"
+#include "render/ov_RenderFlags.h"
 #include "shape/ov_IndexFaceSet.h"
 
 void ov_FaceDraw::applyMaterial(const ov_Material& material, bool lighting, bool insideBatch) {
@@ -39,10 +40,11 @@ void ov_FaceDraw::drawFaceModel(ov_Model* model, bool lighting, int drawFlags, b
     if (!faceSet && !solid) return;
 
     GLenum side = GL_FRONT;
-    if ((drawFlags & 4) && (drawFlags & 16)) {
+    const bool faces = (drawFlags & DRAW_FACES) != 0;
+    if (faces && (drawFlags & DRAW_BOTH_FACES)) {
         glDisable(GL_CULL_FACE);
         side = GL_FRONT_AND_BACK;
-    } else if ((drawFlags & 4) && (drawFlags & 8)) {
+    } else if (faces && (drawFlags & DRAW_BACK_FACES)) {
         glCullFace(GL_FRONT);
         glEnable(GL_CULL_FACE);
         side = GL_BACK;
@@ -70,18 +72,11 @@ void ov_FaceDraw::drawFaceSet(ov_Model& model, ov_IndexFaceSet& set, bool lighti
     const std::vector<ov_FVector>& pos = set.getPositions();
 
     if (coloring == DRAW_COLORING_PICK) {
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        for (int f = 0; f < faces; ++f) {
-            glPushName(ov_FacePickName(f));
-            glBegin(GL_POLYGON);
+        ov_DrawPickElements(faces, GL_POLYGON, ov_FacePickName, [&](int f) {
             for (int k = 0; k < n; ++k) {
                 glVertex3fv(&pos[static_cast<size_t>(idx[static_cast<size_t>(f) * n + k])].x);
             }
-            glEnd();
-            glPopName();
-        }
+        });
         return;
     }
 
@@ -142,24 +137,11 @@ void ov_FaceDraw::drawFaceSet(ov_Model& model, ov_IndexFaceSet& set, bool lighti
     set.updateVertexNormals();
     const std::vector<ov_FVector>& vn = set.getVertexNormals();
     if (arrayMode) {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
+        ov_ClientArrays arrays(ov_ClientArrays::VERTEX | ov_ClientArrays::NORMAL);
         glVertexPointer(3, GL_FLOAT, 0, pos.data());
         glNormalPointer(GL_FLOAT, 0, vn.data());
-        // Some software renderers keep flat shading from the last immediate-
-        // mode batch drawn flat for array draws, until the next immediate
-        // batch. A zero-area triangle (no fragments) ends that batch state.
-        glBegin(GL_TRIANGLES);
-        glVertex3f(0.0f, 0.0f, 0.0f);
-        glVertex3f(0.0f, 0.0f, 0.0f);
-        glVertex3f(0.0f, 0.0f, 0.0f);
-        glEnd();
+        ov_EndImmediateBatch();
         glDrawElements(mode, static_cast<GLsizei>(faces) * n, GL_UNSIGNED_INT, idx.data());
-        // The pointers name this set's arrays; leave no stale pointer behind.
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
         return;
     }
     glBegin(mode);

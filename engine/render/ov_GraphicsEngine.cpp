@@ -9,6 +9,7 @@
 #include "math/ov_HVector.h"
 #include "math/ov_Plane.h"
 #include "model/ov_Model.h"
+#include "render/ov_RenderFlags.h"
 #include "scene/ov_DisplayLink.h"
 #include "scene/ov_Frustum.h"
 #include "scene/ov_Ortho.h"
@@ -51,7 +52,9 @@ void ov_GraphicsEngine::initialize(int w, int h) {
     lastProjectionCount = -1;
     lastDisplayID = -1;
     scene = nullptr;
+    textureOn = false;
     setArrayMode(true);
+    textureDraw.setBindCache(true);
 }
 
 void ov_GraphicsEngine::setViewportSize(int w, int h) {
@@ -65,6 +68,7 @@ void ov_GraphicsEngine::setArrayMode(bool flag) {
     pointDraw.setArrayMode(flag);
     lineDraw.setArrayMode(flag);
     faceDraw.setArrayMode(flag);
+    textureDraw.setArrayMode(flag);
 }
 
 void ov_GraphicsEngine::initGLState() {
@@ -120,27 +124,12 @@ void ov_GraphicsEngine::applyProjection(const ov_ProjectBase* projection) {
     }
 }
 
-void ov_GraphicsEngine::loadProjection() {
+void ov_GraphicsEngine::loadProjection(int eye) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (scene != nullptr) {
-        applyProjection(scene->getProjection());
-    } else {
-        double aspect = height != 0 ? static_cast<double>(width) / height : 1.0;
-        gluPerspective(40.0, aspect, 1.0, 6000.0);
-    }
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, 0, 0, 0, -1, 0, 1, 0);
-}
-
-void ov_GraphicsEngine::loadStereoProjection(int eye) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    if (scene != nullptr) {
-        applyProjection(scene->getStereoProjection(eye));
+        applyProjection(eye == kMonoEye ? scene->getProjection() : scene->getStereoProjection(eye));
     } else {
         double aspect = height != 0 ? static_cast<double>(width) / height : 1.0;
         gluPerspective(40.0, aspect, 1.0, 6000.0);
@@ -191,24 +180,24 @@ void ov_GraphicsEngine::prepareFrame(bool reloadProjection) {
 
 void ov_GraphicsEngine::setupFog(ov_Scene& fogScene) {
     const int equation = fogScene.getFogEquation();
-    if (equation == 3) {
+    if (equation == FOG_OFF) {
         glDisable(GL_FOG);
         return;
     }
     glEnable(GL_FOG);
-    if (equation == 0) {
+    if (equation == FOG_LINEAR) {
         glFogi(GL_FOG_MODE, GL_LINEAR);
-    } else if (equation == 1 || equation == 2) {
+    } else if (equation == FOG_EXP || equation == FOG_EXP2) {
         glFogi(GL_FOG_MODE, GL_EXP);
     }
     switch (fogScene.getFogHint()) {
-        case 0:
+        case FOG_HINT_FASTEST:
             glHint(GL_FOG_HINT, GL_FASTEST);
             break;
-        case 1:
+        case FOG_HINT_NICEST:
             glHint(GL_FOG_HINT, GL_NICEST);
             break;
-        case 2:
+        case FOG_HINT_DONT_CARE:
             glHint(GL_FOG_HINT, GL_DONT_CARE);
             break;
         default:
@@ -311,12 +300,24 @@ void ov_GraphicsEngine::applyModelTransform(const ov_Model* model) {
 // ---------------------------------------------------------------------------
 // Models
 
+void ov_GraphicsEngine::drawTextureShape(ov_Model* model, bool lighting, bool pickMode) {
+    if (!textureOn) {
+        glEnable(GL_TEXTURE_2D);
+        textureOn = true;
+    }
+    textureDraw.drawTextureModel(model, lighting, pickMode);
+}
+
 void ov_GraphicsEngine::drawShape(ov_Model* model, bool lighting, bool pickMode) {
+    if (textureOn) {
+        glDisable(GL_TEXTURE_2D);
+        textureOn = false;
+    }
     const int flags = model->getDrawFlags();
     if (flags == 0) return;
-    if (flags & 4) faceDraw.drawFaceModel(model, lighting, flags, pickMode);
-    if (flags & 1) pointDraw.drawPointModel(model, pickMode);
-    if (flags & 2) lineDraw.drawLineModel(model, pickMode);
+    if (flags & DRAW_FACES) faceDraw.drawFaceModel(model, lighting, flags, pickMode);
+    if (flags & DRAW_POINTS) pointDraw.drawPointModel(model, pickMode);
+    if (flags & DRAW_LINES) lineDraw.drawLineModel(model, pickMode);
     if (lighting) {
         glEnable(GL_LIGHTING);
     } else {
@@ -344,31 +345,19 @@ void ov_GraphicsEngine::drawModel(ov_Model* model, bool lighting, bool pickMode)
     glPopMatrix();
 }
 
-void ov_GraphicsEngine::drawModels(bool pickMode) {
+void ov_GraphicsEngine::drawModels(bool pickMode, int eye) {
     if (scene == nullptr) return;
     const bool lighting = setupLights();
     if (pickMode) pickList.clear();
+    textureDraw.resetBinding();
     // Copies: a model hook may change the lists while they are walked.
     const std::vector<ov_Model*> models = scene->getModelList();
     for (ov_Model* m : models) drawModel(m, lighting, pickMode);
     const std::vector<ov_Model*> overlays = scene->getOverlayList();
     if (overlays.empty()) return;
-    glDisable(GL_DEPTH_TEST);
-    for (ov_Model* m : overlays) drawModel(m, lighting, pickMode);
-    glEnable(GL_DEPTH_TEST);
-}
-
-void ov_GraphicsEngine::drawModelsStereo(bool pickMode) {
-    if (scene == nullptr) return;
-    const bool lighting = setupLights();
-    if (pickMode) pickList.clear();
-    const std::vector<ov_Model*> models = scene->getModelList();
-    for (ov_Model* m : models) drawModel(m, lighting, pickMode);
-    const std::vector<ov_Model*> overlays = scene->getOverlayList();
-    if (overlays.empty()) return;
-    if (!scene->getStereoOverlayMode()) {
+    if (eye != kMonoEye && !scene->getStereoOverlayMode()) {
         // Overlays look the same in both eyes: mono projection and camera.
-        loadProjection();
+        loadProjection(kMonoEye);
         applyCamera(scene->getCamera());
     }
     glDisable(GL_DEPTH_TEST);
@@ -379,38 +368,36 @@ void ov_GraphicsEngine::drawModelsStereo(bool pickMode) {
 // ---------------------------------------------------------------------------
 // Frames
 
-void ov_GraphicsEngine::drawMono(bool pickMode) {
+void ov_GraphicsEngine::drawFrame(int eye, bool pickMode) {
+    const bool mono = eye == kMonoEye;
     if (resized || manyGenerations()) {
-        loadProjection();
+        // A stereo eye loads its own projection below in any case.
+        if (mono) loadProjection(kMonoEye);
         resized = false;
     }
-    prepareFrame(true);
+    prepareFrame(mono);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!mono) loadProjection(eye);
     glPushMatrix();
-    if (scene != nullptr) applyCamera(scene->getCamera());
-    drawModels(pickMode);
+    if (scene != nullptr) {
+        ov_Model* camera = mono ? nullptr : scene->getStereoCamera(eye);
+        applyCamera(camera != nullptr ? camera : scene->getCamera());
+    }
+    drawModels(pickMode, eye);
     glPopMatrix();
     glFlush();
+}
+
+void ov_GraphicsEngine::drawMono(bool pickMode) {
+    drawFrame(kMonoEye, pickMode);
 }
 
 void ov_GraphicsEngine::drawStereo(int eye) {
-    // The stereo projection is loaded per eye, so only the flag is cleared.
-    if (resized || manyGenerations()) resized = false;
-    prepareFrame(false);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    loadStereoProjection(eye);
-    glPushMatrix();
-    if (scene != nullptr) {
-        ov_Model* camera = scene->getStereoCamera(eye);
-        applyCamera(camera != nullptr ? camera : scene->getCamera());
-    }
-    drawModelsStereo(false);
-    glPopMatrix();
-    glFlush();
+    drawFrame(eye, false);
 }
 
 void ov_GraphicsEngine::resetTextures() {
-    // The texture drawer releases its texture objects here first.
+    ov_TextureDraw::releaseAllTextures();
     ++contextGeneration;
 }
 

@@ -7,10 +7,12 @@
 #include "render/ov_FaceDraw.h"
 #include "render/ov_LineDraw.h"
 #include "render/ov_PointDraw.h"
+#include "render/ov_TextureDraw.h"
 
 class ov_DisplayLink;
 class ov_Image;
 class ov_Model;
+class ov_PickData;
 class ov_Plane;
 class ov_ProjectBase;
 class ov_Scene;
@@ -18,9 +20,9 @@ class ov_Scene;
 // The renderer owned by every ov_Window. The engine core sets the fixed
 // OpenGL state, the viewport and the default projection; with a display link
 // attached it draws the link's camera, lights, models and overlays, and
-// converts between window and world coordinates. Picking, window capture and
-// textures are added to this same class; the places they plug into are
-// marked below and in the source.
+// converts between window and world coordinates. Picking
+// (ov_Picking.cpp), window capture (ov_WindowCapture.cpp) and the texture
+// drawer (ov_TextureDraw) live in their own files.
 class ov_GraphicsEngine {
   public:
     ov_GraphicsEngine();
@@ -41,8 +43,19 @@ class ov_GraphicsEngine {
     // One eye (0 left, 1 right) of a stereo frame, after the caller selected
     // that eye's back buffer. Needs the context current.
     void drawStereo(int eye);
-    // A new context follows: every texture object is lost.
+    // A new context follows: every texture object is released.
     void resetTextures();
+
+    // What lies under window pixel (x, y) (origin top-left) within a square
+    // of size pixels: every pickable model's elements drawn there, into
+    // pickData (cleared first). Nothing for a null pickData. Needs the
+    // context current.
+    void pick(ov_PickData* pickData, int size, int x, int y);
+
+    // The texture drawer's bind cache and the texture memory in use.
+    void setTextureBindCache(bool on) { textureDraw.setBindCache(on); }
+    bool getTextureBindCache() const { return textureDraw.getBindCache(); }
+    static int64_t getTextureMemory() { return ov_TextureDraw::getTextureMemory(); }
 
     // The display link to draw (borrowed); null draws an empty frame.
     void setScene(ov_DisplayLink* link) { scene = link; }
@@ -77,16 +90,19 @@ class ov_GraphicsEngine {
     ov_PointDraw& getPointDraw() { return pointDraw; }
     ov_LineDraw& getLineDraw() { return lineDraw; }
     ov_FaceDraw& getFaceDraw() { return faceDraw; }
+    ov_TextureDraw& getTextureDraw() { return textureDraw; }
 
     // The process-wide context generation counter (starts at 1).
     static int getContextGeneration();
 
   private:
+    // Eye argument of a mono frame.
+    static constexpr int kMonoEye = -1;
+
     // Loads viewport, projection and model-view matrix: the display link's
-    // projection, or the default one without a display link.
-    void loadProjection();
-    // The same with the display link's projection for one eye.
-    void loadStereoProjection(int eye);
+    // projection (mono, or the stereo projection of eye 0 or 1), or the
+    // default one without a display link.
+    void loadProjection(int eye = kMonoEye);
     void applyProjection(const ov_ProjectBase* projection);
     // Clear colour, blending and fog for a frame; with reloadProjection a
     // changed display link or projection also reloads the projection.
@@ -98,12 +114,16 @@ class ov_GraphicsEngine {
     void applyCamera(const ov_Model* camera);
     // The model's placement, ancestors first.
     void applyModelTransform(const ov_Model* model);
-    void drawModels(bool pickMode);
-    void drawModelsStereo(bool pickMode);
+    // One frame for eye (kMonoEye, 0 or 1) into the current draw buffer.
+    void drawFrame(int eye, bool pickMode);
+    // The model list, then the overlays; in a stereo frame without the
+    // stereo overlay mode the overlays use the mono projection and camera.
+    void drawModels(bool pickMode, int eye = kMonoEye);
     void drawModel(ov_Model* model, bool lighting, bool pickMode);
     void drawShape(ov_Model* model, bool lighting, bool pickMode);
-    // Texture shapes (object types 25 to 28): the texture drawer plugs in here.
-    void drawTextureShape(ov_Model* model, bool lighting, bool pickMode) {}
+    // Texture shapes (object types 25 to 28) go to the texture drawer with
+    // GL_TEXTURE_2D on; every other shape is drawn with it off.
+    void drawTextureShape(ov_Model* model, bool lighting, bool pickMode);
     // Projection times camera view of the last frame; also reads the viewport.
     ov_Matrix getViewMatrices();
     // Near and far points under window pixel (x, y); false when they cannot
@@ -123,11 +143,16 @@ class ov_GraphicsEngine {
     ov_PointDraw pointDraw;
     ov_LineDraw lineDraw;
     ov_FaceDraw faceDraw;
+    ov_TextureDraw textureDraw;
+    // Whether GL_TEXTURE_2D is on at the moment.
+    bool textureOn = false;
     ov_DisplayLink* scene = nullptr;
     int lastProjectionCount = -1;
     int lastDisplayID = -1;
-    // Selection buffer and the models of the current pick pass (picking).
-    unsigned int selectBuffer[2560] = {};
+    // Selection buffer and the models of the current pick pass: room for
+    // 512 records of five words.
+    static constexpr int kSelectBufferWords = 2560;
+    unsigned int selectBuffer[kSelectBufferWords] = {};
     bool arrayMode = false;
     std::vector<ov_Model*> pickList;
     int viewport[4] = {0, 0, 0, 0};

@@ -29,15 +29,10 @@ void ov_LineDraw::drawFaceSetEdges(ov_Model& model, ov_IndexFaceSet& set, int co
     const size_t pairs = edges.size() / 2;
 
     if (coloring == DRAW_COLORING_PICK) {
-        glDisableClientState(GL_VERTEX_ARRAY);
-        for (size_t i = 0; i < pairs; ++i) {
-            glPushName(ov_EdgePickName(static_cast<int>(i)));
-            glBegin(GL_LINES);
-            glVertex3fv(&pos[static_cast<size_t>(edges[2 * i])].x);
-            glVertex3fv(&pos[static_cast<size_t>(edges[2 * i + 1])].x);
-            glEnd();
-            glPopName();
-        }
+        ov_DrawPickElements(static_cast<int>(pairs), GL_LINES, ov_EdgePickName, [&](int i) {
+            glVertex3fv(&pos[static_cast<size_t>(edges[2 * static_cast<size_t>(i)])].x);
+            glVertex3fv(&pos[static_cast<size_t>(edges[2 * static_cast<size_t>(i) + 1])].x);
+        });
         return;
     }
 
@@ -47,13 +42,9 @@ void ov_LineDraw::drawFaceSetEdges(ov_Model& model, ov_IndexFaceSet& set, int co
         coloring == DRAW_COLORING_SHAPE ? ov_ShapeColor(set) : ov_ModelLineColor(model);
     glColor4fv(color.c);
     if (arrayMode) {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
+        ov_ClientArrays arrays(ov_ClientArrays::VERTEX);
         glVertexPointer(3, GL_FLOAT, 0, pos.data());
         glDrawElements(GL_LINES, static_cast<GLsizei>(pairs * 2), GL_UNSIGNED_INT, edges.data());
-        glDisableClientState(GL_VERTEX_ARRAY);
         return;
     }
     glBegin(GL_LINES);

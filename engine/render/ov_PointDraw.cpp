@@ -34,15 +34,9 @@ void ov_PointDraw::drawPointSet(ov_Model& model, ov_Point& points, int coloring)
     const int highest = arr.getIDAdmin().GetHighestIssued();
 
     if (coloring == DRAW_COLORING_PICK) {
-        glDisableClientState(GL_VERTEX_ARRAY);
-        for (int id = 0; id <= highest; ++id) {
-            if (!points.getDrawMode(id)) continue;
-            glPushName(ov_VertexPickName(id));
-            glBegin(GL_POINTS);
-            glVertex3fv(&data[id].x);
-            glEnd();
-            glPopName();
-        }
+        ov_DrawPickElements(
+            highest + 1, GL_POINTS, ov_VertexPickName, [&](int id) { glVertex3fv(&data[id].x); },
+            [&](int id) { return points.getDrawMode(id); });
         return;
     }
 
@@ -73,13 +67,9 @@ void ov_PointDraw::drawPointSet(ov_Model& model, ov_Point& points, int coloring)
     if (arrayMode && arr.isDense()) {
         // One block of live points: every one is drawn, hidden or not.
         if (live > 0) {
-            glDisableClientState(GL_NORMAL_ARRAY);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            glDisableClientState(GL_COLOR_ARRAY);
-            glEnableClientState(GL_VERTEX_ARRAY);
+            ov_ClientArrays arrays(ov_ClientArrays::VERTEX);
             glVertexPointer(3, GL_FLOAT, 0, data);
             glDrawArrays(GL_POINTS, 0, live);
-            glDisableClientState(GL_VERTEX_ARRAY);
         }
         return;
     }
@@ -96,14 +86,8 @@ void ov_PointDraw::drawFaceSetVertices(ov_Model& model, ov_IndexFaceSet& set, in
     if (count <= 0) return;
 
     if (coloring == DRAW_COLORING_PICK) {
-        glDisableClientState(GL_VERTEX_ARRAY);
-        for (int i = 0; i < count; ++i) {
-            glPushName(ov_VertexPickName(i));
-            glBegin(GL_POINTS);
-            glVertex3fv(&pos[static_cast<size_t>(i)].x);
-            glEnd();
-            glPopName();
-        }
+        ov_DrawPickElements(count, GL_POINTS, ov_VertexPickName,
+                            [&](int i) { glVertex3fv(&pos[static_cast<size_t>(i)].x); });
         return;
     }
 
@@ -113,13 +97,9 @@ void ov_PointDraw::drawFaceSetVertices(ov_Model& model, ov_IndexFaceSet& set, in
         coloring == DRAW_COLORING_SHAPE ? ov_ShapeColor(set) : ov_ModelPointColor(model);
     glColor4fv(color.c);
     if (arrayMode) {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
+        ov_ClientArrays arrays(ov_ClientArrays::VERTEX);
         glVertexPointer(3, GL_FLOAT, 0, pos.data());
         glDrawArrays(GL_POINTS, 0, count);
-        glDisableClientState(GL_VERTEX_ARRAY);
         return;
     }
     glBegin(GL_POINTS);

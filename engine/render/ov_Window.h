@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "base/ov_BaseObject.h"
 #include "image/ov_Image.h"
 #include "render/ov_GraphicsEngine.h"
-#include "base/ov_BaseObject.h"
+#include "render/ov_PickData.h"
 
 // Special keys accepted by ov_Window::isSpecialKeyDown.
 enum ov_KeyIndex {
@@ -104,7 +105,23 @@ class ov_Window : public Fl_Gl_Window, public ov_BaseObject {
     void setStereo(bool on);
     bool isStereo() const { return stereo; }
 
+    // Releases every texture object; the next draws create them again.
     void resetTextures();
+    // Skip re-binding a texture that is bound already in this frame.
+    void setTextureBindCache(bool on) { engine.setTextureBindCache(on); }
+    bool getTextureBindCache() const { return engine.getTextureBindCache(); }
+    // Bytes of texture storage in use, program-wide.
+    int64_t getTextureMemoryBytes() const { return engine.getTextureMemory(); }
+
+    // Picking (ov_Picking.cpp): the elements of the pickable models drawn
+    // within a square of size pixels around window position (x, y), into
+    // pickData. Nothing for a null pickData; an empty result while the
+    // window is not shown. pickByClick first waits for a click in the view
+    // and picks there; pick does so when waitClick is true.
+    void pickAt(ov_PickData* pickData, int size, int x, int y);
+    void pickByClick(ov_PickData* pickData, int size);
+    void pick(bool waitClick, ov_PickData* pickData, int size, int x, int y);
+
     // Draw a frame outside FLTK's redraw cycle; the context must be current.
     void drawMono();
     void drawStereo(int eye);

@@ -8,12 +8,13 @@
 
 #include "image/ov_Image.h"
 #include "render/ov_GraphicsEngine.h"
+#include "render/ov_RenderFlags.h"
 #include "render/ov_Window.h"
 #include "render/ov_X11Capture.h"
 
 bool ov_Window::captureImage(ov_Image* image, int source) {
     redraw();
-    if (source == 2) return ov_CaptureScreenArea(this, image);
+    if (source == CAPTURE_SCREEN) return ov_CaptureScreenArea(this, image);
     if (!image) return false;
     // Without a native window there is no context and no picture to read.
     if (!shown()) return false;
@@ -24,9 +25,9 @@ bool ov_Window::captureImage(ov_Image* image, int source) {
 bool ov_Window::captureToFile(const char* fileName, int format, int source) {
     if (!captureImage(&snapshotImage, source)) return false;
     switch (format) {
-        case 1:
+        case CAPTURE_PNG:
             return snapshotImage.savePNGFile(fileName, false);
-        case 2:
+        case CAPTURE_JPEG:
             return snapshotImage.saveJPEGFile(fileName, 80);
         default:
             return snapshotImage.saveBMPFile(fileName, false);
@@ -61,7 +62,7 @@ bool ov_GraphicsEngine::readPixels(ov_Image* image, int source) {
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
     glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
-    glReadBuffer(source != 0 ? GL_BACK : GL_FRONT);
+    glReadBuffer(source != CAPTURE_FRONT ? GL_BACK : GL_FRONT);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixelBuffer.data());
     glPopClientAttrib();
 
