@@ -19,7 +19,9 @@ function(ov_add_module name)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/ovengine>)
   target_compile_options(${name} PRIVATE ${OV_WARNINGS})
   target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_PUBLIC_LIBS})
-  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # Installed as ov::<subsystem>, e.g. ov::math.
+  string(REGEX REPLACE "^ov_" "" export_name ${name})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON EXPORT_NAME ${export_name})
   install(TARGETS ${name} EXPORT ovengine-${M_LAYER}
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/engine ${CMAKE_CURRENT_SOURCE_DIR})

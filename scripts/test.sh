@@ -10,10 +10,13 @@ SAN_BUILD="${OV_SAN_BUILD_DIR:-$OV_ROOT/build-sanitize}"
 
 ov_install_packages
 
+ov_log "layer check"
+"$OV_ROOT/scripts/check-layers.sh"
+
 ov_log "build ($BUILD)"
-ov_build "$BUILD" RelWithDebInfo -DOV_SANITIZE=OFF
+ov_build "$BUILD" RelWithDebInfo -DOV_SANITIZE=OFF -DOV_WERROR=ON -DOV_BUILD_BENCH=OFF
 ov_log "sanitizer build ($SAN_BUILD)"
-ov_build "$SAN_BUILD" RelWithDebInfo -DOV_SANITIZE=ON -DOV_BUILD_BENCH=OFF
+ov_build "$SAN_BUILD" RelWithDebInfo -DOV_SANITIZE=ON -DOV_WERROR=ON -DOV_BUILD_BENCH=OFF
 
 trap ov_stop_xvfb EXIT
 OV_XVFB_LOG="$BUILD/xvfb.log" ov_start_xvfb

@@ -3,7 +3,9 @@
 // small one, since only the faces around the vertex are recomputed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "shape/ov_IndexFaceSet.h"
@@ -49,6 +51,85 @@ void BM_MakeIFSetSequences(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(g.faces.size());
 }
 BENCHMARK(BM_MakeIFSetSequences)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Reference for the build above: the same arrays (float positions, 0-based
+// indices, unique edges, face and vertex normals) filled by plain loops with
+// no validation, no clearing and no bookkeeping.
+void BM_PlainFillSequences(benchmark::State& state) {
+    Grid g = makeGrid(sideFor(state.range(0)));
+    for (auto _ : state) {
+        std::vector<ov_FVector> positions;
+        positions.reserve(g.vertices.size());
+        for (const ov_Vector& v : g.vertices) positions.emplace_back(v);
+        std::vector<int32_t> indices;
+        indices.reserve(g.faces.size() * 3);
+        for (const auto& f : g.faces)
+            for (int i : f) indices.push_back(i - 1);
+        // Edges: bucket under the smaller end, keep the first of each pair.
+        const size_t nv = positions.size();
+        std::vector<int32_t> start(nv + 1, 0);
+        for (size_t i = 0; i < indices.size(); ++i) {
+            int32_t a = indices[i], b = indices[i % 3 == 2 ? i - 2 : i + 1];
+            ++start[static_cast<size_t>(std::min(a, b)) + 1];
+        }
+        for (size_t v = 0; v < nv; ++v) start[v + 1] += start[v];
+        std::vector<int32_t> larger(indices.size()), fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < indices.size(); ++i) {
+            int32_t a = indices[i], b = indices[i % 3 == 2 ? i - 2 : i + 1];
+            larger[static_cast<size_t>(fill[static_cast<size_t>(std::min(a, b))]++)] = std::max(a, b);
+        }
+        std::vector<int32_t> seen(nv, -1), edges;
+        edges.reserve(larger.size() * 2);
+        for (size_t lo = 0; lo < nv; ++lo) {
+            for (int32_t i = start[lo]; i < start[lo + 1]; ++i) {
+                int32_t hi = larger[static_cast<size_t>(i)];
+                if (seen[static_cast<size_t>(hi)] == static_cast<int32_t>(lo)) continue;
+                seen[static_cast<size_t>(hi)] = static_cast<int32_t>(lo);
+                edges.push_back(static_cast<int32_t>(lo));
+                edges.push_back(hi);
+            }
+        }
+        std::vector<ov_FVector> faceNormals;
+        faceNormals.reserve(g.faces.size());
+        std::vector<double> sums(nv * 3, 0.0);
+        auto unit = [](double& x, double& y, double& z) {
+            double l = x * x + y * y + z * z;
+            if (l < 1e-12) return;
+            l = std::sqrt(l);
+            x /= l, y /= l, z /= l;
+        };
+        for (size_t f = 0; f < g.faces.size(); ++f) {
+            const ov_FVector& a = positions[static_cast<size_t>(indices[3 * f])];
+            const ov_FVector& b = positions[static_cast<size_t>(indices[3 * f + 1])];
+            const ov_FVector& c = positions[static_cast<size_t>(indices[3 * f + 2])];
+            double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
+            double vx = double(c.x) - b.x, vy = double(c.y) - b.y, vz = double(c.z) - b.z;
+            double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+            unit(nx, ny, nz);
+            ov_FVector n;
+            n.x = static_cast<float>(nx), n.y = static_cast<float>(ny), n.z = static_cast<float>(nz);
+            faceNormals.push_back(n);
+            for (int k = 0; k < 3; ++k) {
+                double* s = &sums[3 * static_cast<size_t>(indices[3 * f + k])];
+                s[0] += n.x, s[1] += n.y, s[2] += n.z;
+            }
+        }
+        std::vector<ov_FVector> vertexNormals;
+        vertexNormals.reserve(nv);
+        for (size_t v = 0; v < nv; ++v) {
+            double* s = &sums[3 * v];
+            unit(s[0], s[1], s[2]);
+            ov_FVector n;
+            n.x = static_cast<float>(s[0]), n.y = static_cast<float>(s[1]), n.z = static_cast<float>(s[2]);
+            vertexNormals.push_back(n);
+        }
+        benchmark::DoNotOptimize(edges.data());
+        benchmark::DoNotOptimize(vertexNormals.data());
+        benchmark::DoNotOptimize(faceNormals.data());
+    }
+    state.counters["triangles"] = static_cast<double>(g.faces.size());
+}
+BENCHMARK(BM_PlainFillSequences)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_MakeIFSetFlat(benchmark::State& state) {
     Grid g = makeGrid(sideFor(state.range(0)));

@@ -101,9 +101,9 @@ class ov_IndexFaceSet : public ov_ParserData {
 
     // ---- Queries (neutral values when out of range) ------------------------
 
-    int getPosSize() const { return vertexCount < 0 ? 0 : vertexCount; }
-    int getFaceSize() const { return faceCount < 0 ? 0 : faceCount; }
-    int32_t getFaceType() const { return faceType; }
+    int getPosSize() const { return geom.vertexCount < 0 ? 0 : geom.vertexCount; }
+    int getFaceSize() const { return geom.faceCount < 0 ? 0 : geom.faceCount; }
+    int32_t getFaceType() const { return geom.faceType; }
     // Indices per face: 3, 4, or 0 when not built.
     int getVerticesPerFace() const;
     ov_Vector getPosVec(int vertex) const;
@@ -116,7 +116,7 @@ class ov_IndexFaceSet : public ov_ParserData {
     bool setFaceNormal(int face, const ov_Vector& normal, int order = 0);
     bool setElemMaterialID(int face, int id);
     int getElemMaterialID(int face) const;
-    bool hasMaterialIDs() const { return materialIDsPresent; }
+    bool hasMaterialIDs() const { return geom.materialIDsPresent; }
     void Print(const std::string& label) const;
 
     // ---- Editing -----------------------------------------------------------
@@ -133,21 +133,21 @@ class ov_IndexFaceSet : public ov_ParserData {
     void updateFaceNormals();
     void updateVertexNormals();
     void updateNormals();
-    bool isModified() const { return modified; }
-    bool hasFaceNormals() const { return !faceNormals.empty(); }
-    bool hasVertexNormals() const { return !vertexNormals.empty(); }
+    bool isModified() const { return geom.modified; }
+    bool hasFaceNormals() const { return !geom.faceNormals.empty(); }
+    bool hasVertexNormals() const { return !geom.vertexNormals.empty(); }
     // Number of face normals computed by the last normal update (for
     // checking that repairs stay local).
     int getLastUpdateFaceCount() const { return lastUpdateFaceCount; }
 
     // ---- Raw arrays for the drawers ----------------------------------------
 
-    const std::vector<ov_FVector>& getPositions() const { return positions; }
-    const std::vector<ov_FVector>& getVertexNormals() const { return vertexNormals; }
-    const std::vector<ov_FVector>& getFaceNormals() const { return faceNormals; }
-    const std::vector<int32_t>& getFaceIndices() const { return faceIndices; }
-    const std::vector<int32_t>& getEdgeIndices() const { return edgeIndices; }
-    const std::vector<int32_t>& getMaterialIDs() const { return faceMaterialIDs; }
+    const std::vector<ov_FVector>& getPositions() const { return geom.positions; }
+    const std::vector<ov_FVector>& getVertexNormals() const { return geom.vertexNormals; }
+    const std::vector<ov_FVector>& getFaceNormals() const { return geom.faceNormals; }
+    const std::vector<int32_t>& getFaceIndices() const { return geom.faceIndices; }
+    const std::vector<int32_t>& getEdgeIndices() const { return geom.edgeIndices; }
+    const std::vector<int32_t>& getMaterialIDs() const { return geom.faceMaterialIDs; }
 
     // ---- Clone bookkeeping -------------------------------------------------
 
@@ -164,44 +164,59 @@ class ov_IndexFaceSet : public ov_ParserData {
     void makeEdgeIndices();
 
   private:
+    // Everything that describes the mesh and its normal state. A clone copies
+    // it whole, so a member added here cannot be missed by cloneShape.
+    struct Geometry {
+        std::vector<ov_FVector> positions;
+        std::vector<ov_FVector> restPositions;
+        std::vector<ov_FVector> vertexNormals;
+        std::vector<ov_FVector> faceNormals;
+        std::vector<int32_t> faceIndices;
+        std::vector<int32_t> edgeIndices;
+        // Vertex-to-face table in compressed rows: the faces of vertex v are
+        // v2fFaces[v2fStart[v] .. v2fStart[v + 1]).
+        std::vector<int32_t> v2fStart;
+        std::vector<int32_t> v2fFaces;
+        bool modified = true;
+        std::vector<uint8_t> vertexNormalFlags;
+        std::vector<uint8_t> faceNormalFlags;
+        // Vertices moved since the last normal update, and their membership.
+        std::vector<int32_t> movedVertices;
+        std::vector<uint8_t> movedFlags;
+        // Vertices whose normals wait for recomputation.
+        std::vector<int32_t> flaggedVertices;
+        std::vector<int32_t> faceMaterialIDs;
+        bool materialIDsPresent = false;
+        int32_t vertexCount = -1;
+        int32_t faceCount = -1;
+        int32_t faceType = FACE_NONE;
+    };
+
+    // Installs new positions and 0-based faces that the caller has checked.
+    void adopt(std::vector<ov_FVector>&& newPositions, std::vector<int32_t>&& newFaces,
+               int verticesPerFace);
+
+    // Normals (ov_IndexFaceSetNormals.cpp).
     void computeFaceNormal(int face);
     void buildVertexToFace();
     void refreshFlaggedVertexNormals();
+
+    // Clone bookkeeping (ov_IndexFaceSetClone.cpp).
     void leaveSource();
     void releaseOwnAnimation();
     static void orphanClones(ov_IndexFaceSet* set);
+
+    // Primitive parameter setters (ov_IndexFaceSetPrimitives.cpp).
     bool moveRing(int first, int count, double radius, bool keepZ, double z);
 
     ov_Palette palette;
-    std::vector<ov_FVector> positions;
-    std::vector<ov_FVector> restPositions;
-    std::vector<ov_FVector> vertexNormals;
-    std::vector<ov_FVector> faceNormals;
-    std::vector<int32_t> faceIndices;
-    std::vector<int32_t> edgeIndices;
-    // Vertex-to-face table in compressed rows: the faces of vertex v are
-    // v2fFaces[v2fStart[v] .. v2fStart[v + 1]).
-    std::vector<int32_t> v2fStart;
-    std::vector<int32_t> v2fFaces;
-    bool modified = true;
-    std::vector<uint8_t> vertexNormalFlags;
-    std::vector<uint8_t> faceNormalFlags;
-    std::vector<int32_t> movedVertices;
-    std::vector<int32_t> faceMaterialIDs;
-    bool materialIDsPresent = false;
+    Geometry geom;
     ov_D3DXAnimation* animation = nullptr;
-    int32_t vertexCount = -1;
-    int32_t faceCount = -1;
-    int32_t faceType = FACE_NONE;
     bool cloneFlag = false;
     std::vector<ov_IndexFaceSet*> clones;
     ov_IndexFaceSet* source = nullptr;
 
-    // Scratch state that keeps the incremental update local: membership of
-    // the moved list, faces computed in the current pass, vertices whose
-    // normals wait for recomputation.
-    std::vector<uint8_t> movedFlags;
+    // Scratch of one normal pass (the faces computed in it); never shared.
     std::vector<int32_t> passFaces;
-    std::vector<int32_t> flaggedVertices;
     int lastUpdateFaceCount = 0;
 };

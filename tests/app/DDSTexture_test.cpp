@@ -18,22 +18,19 @@
 
 #include "DDSEncoder.h"
 #include "support/ov_GLTestSupport.h"
+#include "support/ov_TempFolder.h"
 
 // Showing an FLTK window loads fontconfig's caches, which it keeps until
 // exit; the leak checker should not count them against this test.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace fs = std::filesystem;
 using ddsmake::DXTFormat;
 using ddsmake::RGBAImage;
 
 namespace {
-
-class ContextWindow : public Fl_Gl_Window {
-  public:
-    ContextWindow() : Fl_Gl_Window(64, 64, "dds test") { mode(FL_RGB | FL_DOUBLE | FL_DEPTH); }
-    void draw() override {}
-};
 
 struct Level {
     int width;
@@ -106,7 +103,7 @@ void GLAPIENTRY recordUpload(GLenum, GLint level, GLenum, GLsizei width, GLsizei
 class DDSTextureGL : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        window = new ContextWindow();
+        window = new ov_test::ContextWindow(64, 64, "dds test");
         ov_test::showGlContext(window);
         ASSERT_EQ(glewInit(), GLEW_OK);
     }
@@ -117,15 +114,12 @@ class DDSTextureGL : public ::testing::Test {
 
     void SetUp() override {
         window->make_current();
-        dir = fs::path(::testing::TempDir()) /
-              ("dds_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        temp = std::make_unique<ov_test::TempFolder>("dds");
+        dir = temp->path();
         while (glGetError() != GL_NO_ERROR) {
         }
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { temp.reset(); }
 
     std::string writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const std::string path = (dir / name).string();
@@ -142,11 +136,12 @@ class DDSTextureGL : public ::testing::Test {
         __glewCompressedTexImage2D = real;
     }
 
-    static ContextWindow* window;
+    static ov_test::ContextWindow* window;
+    std::unique_ptr<ov_test::TempFolder> temp;
     fs::path dir;
 };
 
-ContextWindow* DDSTextureGL::window = nullptr;
+ov_test::ContextWindow* DDSTextureGL::window = nullptr;
 
 TEST_F(DDSTextureGL, StartsEmpty) {
     DDSTexture texture;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ov_TempFolder.h"
 #include "support/ov_XTestSupport.h"
 
 #ifndef OV_DEMO_PATH
@@ -94,11 +95,8 @@ class DemoE2E : public testing::Test {
         ASSERT_NE(display, nullptr) << "needs an X display";
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
-        workDir = fs::path(testing::TempDir()) /
-                  ("ovdemo_" + std::to_string(getpid()) + "_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(workDir);
-        fs::create_directories(workDir);
+        temp = std::make_unique<ov_test::TempFolder>("ovdemo");
+        workDir = temp->path();
         // Park the pointer away from where the demo's window will be.
         ov_test::fakeMotion(display, 1200, 1000);
     }
@@ -106,7 +104,7 @@ class DemoE2E : public testing::Test {
         if (pid > 0 && !exited) ov_test::killChild(pid);
         ov_test::releaseInput(display, {XK_Up, XK_Down});
         if (display) XCloseDisplay(display);
-        fs::remove_all(workDir);
+        temp.reset();
     }
 
     // Starts the demo in the working directory (with or without its picture)
@@ -215,6 +213,7 @@ class DemoE2E : public testing::Test {
     }
 
     Display* display = nullptr;
+    std::unique_ptr<ov_test::TempFolder> temp;
     fs::path workDir;
     std::string outPath;
     pid_t pid = -1;

@@ -15,6 +15,7 @@
 #include "SmokeEmitter.h"
 #include "SmokeModel.h"
 #include "support/ov_GLTestSupport.h"
+#include "support/ov_TempFolder.h"
 
 // Showing an FLTK window loads fontconfig's caches, which it keeps until
 // exit; the leak checker should not count them against this test.
@@ -28,18 +29,11 @@ namespace {
 
 constexpr int kSize = 64;
 
-class ContextWindow : public Fl_Gl_Window {
-  public:
-    ContextWindow() : Fl_Gl_Window(kSize, kSize, "smoke test") {
-        mode(FL_RGB | FL_DOUBLE | FL_DEPTH | FL_ALPHA);
-    }
-    void draw() override {}
-};
-
 class SmokeDraw : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        window = new ContextWindow();
+        window = new ov_test::ContextWindow(kSize, kSize, "smoke test",
+                                            FL_RGB | FL_DOUBLE | FL_DEPTH | FL_ALPHA);
         ov_test::showGlContext(window);
         ASSERT_EQ(glewInit(), GLEW_OK);
     }
@@ -62,10 +56,10 @@ class SmokeDraw : public testing::Test {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        dir = fs::path(testing::TempDir()) / ("smoke_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        temp = std::make_unique<ov_test::TempFolder>("smoke");
+        dir = temp->path();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { temp.reset(); }
 
     // Every particle at the centre, as a light grey square of edge 1 at full
     // opacity (age half its lifetime), so the picture is predictable.
@@ -87,11 +81,12 @@ class SmokeDraw : public testing::Test {
         return rgba[0];
     }
 
-    static ContextWindow* window;
+    static ov_test::ContextWindow* window;
+    std::unique_ptr<ov_test::TempFolder> temp;
     fs::path dir;
 };
 
-ContextWindow* SmokeDraw::window = nullptr;
+ov_test::ContextWindow* SmokeDraw::window = nullptr;
 
 }  // namespace
 

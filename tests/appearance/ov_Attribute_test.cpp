@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "appearance/ov_ReportCapture.h"
+#include "support/ov_ErrorCapture.h"
 
 TEST(Attribute, NewKeyThenReplace) {
     ov_Attribute a;
@@ -43,10 +43,10 @@ TEST(Attribute, InvalidKeysAreReportedAndNothingIsStored) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.setter);
         ov_Attribute a;
-        ov_ReportCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_FALSE(tc.call(a));
         EXPECT_EQ(capture.text(),
-                  ov_ReportCapture::report("ov_Attribute", tc.setter, 1, "Key Value Error."));
+                  ov_test::ErrorCapture::report("ov_Attribute", tc.setter, 1, "Key Value Error."));
         // The storage object exists (the setter makes it before the test) but no table.
         ASSERT_NE(a.getAttributeData(), nullptr);
         EXPECT_FALSE(tc.stored(a));

@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "appearance/ov_Material.h"
-#include "appearance/ov_ReportCapture.h"
+#include "support/ov_ErrorCapture.h"
 
 namespace {
 
 const std::string ColorError =
-    ov_ReportCapture::report("ov_Color", "init", 1, "Color Value Error,");
+    ov_test::ErrorCapture::report("ov_Color", "init", 1, "Color Value Error,");
 
 void expectColor(const ov_Color& c, float r, float g, float b, float a) {
     EXPECT_EQ(c.getR(), r);
@@ -61,7 +61,7 @@ TEST(Color, BoundsOnEveryComponent) {
             ASSERT_TRUE(c.init(0.5, 0.6, 0.7, 0.8));
             double v[4] = {0.5, 0.6, 0.7, 0.8};
             v[component] = tc.value;
-            ov_ReportCapture capture;
+            ov_test::ErrorCapture capture;
             EXPECT_EQ(c.init(v[0], v[1], v[2], v[3]), tc.accepted);
             EXPECT_EQ(capture.text(), tc.accepted ? "" : ColorError);
             if (tc.accepted) {
@@ -77,7 +77,7 @@ TEST(Color, BoundsOnEveryComponent) {
 TEST(Color, SingleComponentSettersReportThroughInitAndKeepAllValues) {
     ov_Color c;
     c.init(0.1, 0.2, 0.3, 0.4);
-    ov_ReportCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_FALSE(c.setR(-0.5));
     EXPECT_FALSE(c.setG(2.0));
     EXPECT_FALSE(c.setB(1.1));
@@ -91,7 +91,7 @@ TEST(Color, SingleComponentSettersReportThroughInitAndKeepAllValues) {
 }
 
 TEST(Color, InvalidConstructionReportsAndKeepsTheDefault) {
-    ov_ReportCapture capture;
+    ov_test::ErrorCapture capture;
     ov_Color c(0.5, 1.5, 0.5);
     EXPECT_EQ(capture.text(), ColorError);
     expectColor(c, 0.2f, 0.2f, 0.2f, 1.0f);
@@ -161,9 +161,9 @@ TEST(Material, AlphaIsSharedByTheFourColours) {
 
 TEST(Material, AlphaAndShininessBounds) {
     const std::string alphaError =
-        ov_ReportCapture::report("ov_Material", "setAlpha", 1, "Alpha Value Error.");
+        ov_test::ErrorCapture::report("ov_Material", "setAlpha", 1, "Alpha Value Error.");
     const std::string shininessError =
-        ov_ReportCapture::report("ov_Material", "setShininess", 1, "Shininess Value Error.");
+        ov_test::ErrorCapture::report("ov_Material", "setShininess", 1, "Shininess Value Error.");
     struct Case {
         bool alpha;  // otherwise shininess
         double value;
@@ -186,7 +186,7 @@ TEST(Material, AlphaAndShininessBounds) {
         ov_Material m;
         m.setAlpha(0.7);
         m.setShininess(40.0);
-        ov_ReportCapture capture;
+        ov_test::ErrorCapture capture;
         bool ok = tc.alpha ? m.setAlpha(tc.value) : m.setShininess(tc.value);
         EXPECT_EQ(ok, tc.accepted);
         EXPECT_EQ(capture.text(), tc.accepted ? "" : (tc.alpha ? alphaError : shininessError));
@@ -200,7 +200,7 @@ TEST(Material, AlphaAndShininessBounds) {
 
 TEST(Material, InvalidColourReportsThroughTheColour) {
     ov_Material m;
-    ov_ReportCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_FALSE(m.setEmission(0.0, 1.2, 0.0));
     EXPECT_EQ(capture.text(), ColorError);
     expectColor(m.getEmission(), 0.0f, 0.0f, 0.0f, 1.0f);
@@ -235,7 +235,7 @@ TEST(Material, CopyAndEquality) {
 
 TEST(Material, PrintWritesEightLines) {
     ov_Material m;
-    ov_ReportCapture capture;
+    ov_test::ErrorCapture capture;
     m.Print(1);
     EXPECT_EQ(capture.text(),
               "\tMat = {\n"
@@ -254,7 +254,7 @@ TEST(Material, PrintWithTagShowsSpecularBeforeEmission) {
     m.setSpecular(0.25, 0.5, 0.75);
     m.setEmission(0.125, 0, 1);
     m.setShininess(64);
-    ov_ReportCapture capture;
+    ov_test::ErrorCapture capture;
     m.Print(0, "red");
     EXPECT_EQ(capture.text(),
               "Mat[red] = {\n"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "appearance/ov_ReportCapture.h"
+#include "support/ov_ErrorCapture.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(Palette, NewPalette) {
     EXPECT_EQ(p.getObjectType(), 34);
     EXPECT_EQ(p.getSize(), 0);
     EXPECT_EQ(p.getColorID(), -1);
-    ov_ReportCapture capture;
+    ov_test::ErrorCapture capture;
     p.Print();
     EXPECT_EQ(capture.text(),
               "MatAdmin {\n"
@@ -40,7 +40,7 @@ TEST(Palette, PrintNestsEntriesWithTheirIndexTags) {
     p.pushPalette(ov_Material());
     p.pushPalette(red());
     p.setColorID(1);
-    ov_ReportCapture capture;
+    ov_test::ErrorCapture capture;
     p.Print(1, "cube");
     const std::string text = capture.text();
     EXPECT_EQ(text,
@@ -101,12 +101,12 @@ TEST(Palette, SetPaletteFromItsOwnEntryWhileGrowing) {
 TEST(Palette, IndexBeyondTheLimitIsRefused) {
     ov_Palette p;
     p.pushPalette(red());
-    ov_ReportCapture capture;
+    ov_test::ErrorCapture capture;
     p.setPalette(blue(), ov_Palette::MaxEntries);
     p.resize(ov_Palette::MaxEntries + 1);
     EXPECT_EQ(capture.text(),
-              ov_ReportCapture::report("ov_Palette", "setPalette", 1, "Palette Index Error.") +
-                  ov_ReportCapture::report("ov_Palette", "resize", 1, "Palette Size Error."));
+              ov_test::ErrorCapture::report("ov_Palette", "setPalette", 1, "Palette Index Error.") +
+                  ov_test::ErrorCapture::report("ov_Palette", "resize", 1, "Palette Size Error."));
     EXPECT_EQ(p.getSize(), 1);
 }
 

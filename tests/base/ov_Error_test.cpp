@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/ov_TempFolder.h"
+
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
@@ -19,13 +21,6 @@ std::string readFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string tempPath(const std::string& name) {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string path = testing::TempDir() + "ov_error_" + info->name() + "_" + name;
-    std::remove(path.c_str());
-    return path;
 }
 
 // The error queue and both output modes are process-wide; every test starts
@@ -151,7 +146,8 @@ TEST_F(ErrorChannel, SwitchToImmediateModeLagsBehindTheQueue) {
 }
 
 TEST_F(ErrorChannel, ErrorFileAppends) {
-    std::string path = tempPath("errors.txt");
+    ov_test::TempFolder temp("ov_error");
+    std::string path = temp.file("errors.txt");
     {
         std::ofstream pre(path);
         pre << "kept\n";
@@ -210,7 +206,8 @@ TEST_F(ErrorChannel, PutStringByMode) {
 }
 
 TEST_F(ErrorChannel, PutStringFileAppends) {
-    std::string path = tempPath("messages.txt");
+    ov_test::TempFolder temp("ov_error");
+    std::string path = temp.file("messages.txt");
     ov_SetPutStringOutput(4);
     ASSERT_TRUE(ov_SetPutStringFile(path));
     ov_PutString("line one");

@@ -156,7 +156,7 @@ TEST(OrthoMatrix, ElementAccessAndRangeReports) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ov_OrthoMatrix before = m;
-        ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         r.call(m);
         EXPECT_EQ(capture.text(), r.expected);
         for (unsigned i = 0; i < 4; ++i)
@@ -176,7 +176,7 @@ TEST(OrthoMatrix, PrintFormat) {
     ov_OrthoMatrix m;
     m[0][3] = -12.5;
     {
-        ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         m.Print();
         EXPECT_EQ(capture.text(),
                   "Matrix = \n"
@@ -185,7 +185,7 @@ TEST(OrthoMatrix, PrintFormat) {
                   "\t|   0.000000   0.000000   1.000000   0.000000 |\n"
                   "\t|   0.000000   0.000000   0.000000   1.000000 |\n");
     }
-    ErrorCapture capture;
+    ov_test::ErrorCapture capture;
     ov_Matrix().Print("M");
     EXPECT_EQ(capture.text().substr(0, 13), "Matrix[M] = \n");
 }

@@ -26,12 +26,12 @@ double orientationAngle(const ov_Quaternion& a, const ov_Quaternion& b) {
 
 TEST(Angle, PrintReportsThroughErrorChannel) {
     {
-        ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         ov_Angle(1, 2, 3).Print("x");
         EXPECT_EQ(capture.text(),
                   "ov_Angle::Print -- ErrorCode 2\nAngle(x) = (1.000000, 2.000000, 3.000000)\n\n");
     }
-    ErrorCapture capture;
+    ov_test::ErrorCapture capture;
     ov_Angle(1, 0.5, -2).Print();
     EXPECT_EQ(capture.text(), "ov_Angle::Print -- ErrorCode 1\nAngle = (1, 0.5, -2)\n");
 }
@@ -169,7 +169,7 @@ TEST(Quaternion, HeadPitchAndVectorsToAngle) {
         ExpectAngle(VectorToHeadPitch(r.v), r.h, r.p, 0, 1e-12);
     }
     {
-        ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         ExpectAngle(VectorToHeadPitch({0, 0, 0}), 0, 0, 0, 0);
         EXPECT_EQ(capture.text(),
                   "ov_Quaternion::VectorToHeadPitch -- ErrorCode 1\nZero Vector Error.\n");

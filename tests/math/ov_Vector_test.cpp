@@ -182,7 +182,7 @@ TEST(VectorPrint, Formats) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         r.print();
         EXPECT_EQ(capture.text(), r.expected);
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "math/ov_Matrix.h"
-#include "model/ov_ErrorCapture.h"
+#include "support/ov_ErrorCapture.h"
 #include "model/ov_ModelTestUtil.h"
 
 namespace {
@@ -134,10 +134,10 @@ TEST(MatrixAdmin, FailuresReportTheirCodesAndChangeNothing) {
         SCOPED_TRACE(c.name);
         ov_MatrixAdmin m = MakePlaced();
         const ov_MatrixAdmin before = m;
-        ov_ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_FALSE(c.op(m));
         EXPECT_EQ(capture.text(),
-                  ov_ErrorCapture::report("ov_MatrixAdmin", c.function, c.code, c.message));
+                  ov_test::ErrorCapture::report("ov_MatrixAdmin", c.function, c.code, c.message));
         ExpectSameState(m, before);
     }
 }
@@ -145,9 +145,9 @@ TEST(MatrixAdmin, FailuresReportTheirCodesAndChangeNothing) {
 TEST(MatrixAdmin, VectorToHeadPitchReportsZeroAndLeavesTheAngle) {
     ov_MatrixAdmin m;
     ov_Angle a(0.1, 0.2, 0.3);
-    ov_ErrorCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_FALSE(m.VectorToHeadPitch(a, ov_Vector(0, 0, 1e-7)));
-    EXPECT_EQ(capture.text(), ov_ErrorCapture::report("ov_MatrixAdmin", "VectorToHeadPitch", 1,
+    EXPECT_EQ(capture.text(), ov_test::ErrorCapture::report("ov_MatrixAdmin", "VectorToHeadPitch", 1,
                                                       "Zero Vector Error."));
     ExpectAngleNear(a, ov_Angle(0.1, 0.2, 0.3), 0.0);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ov_ErrorCapture.h"
+#include "support/ov_ErrorCapture.h"
 #include "model/ov_TreeBaseObject.h"
 #include "model/ov_TreeData.h"
 
@@ -293,7 +293,7 @@ TEST(Tree, PrintWritesOneLinePerNodeInTreeOrder) {
     ov_TreeData* a = tree.makeChild(tree.getRoot(), "a");
     tree.makeChild(a, "a1");
     tree.makeChild(tree.getRoot(), "b");
-    ov_ErrorCapture capture;
+    ov_test::ErrorCapture capture;
     tree.Print();
     EXPECT_EQ(capture.text(), "(root, 2)\n\t(a, 2)\n\t\t(a1, 2)\n\t(b, 1)\n");
 }

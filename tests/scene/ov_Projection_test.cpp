@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ov_ErrorCapture.h"
+#include "support/ov_ErrorCapture.h"
 #include "scene/ov_Frustum.h"
 #include "scene/ov_Ortho.h"
 #include "scene/ov_Perspective.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 std::string PerspectiveError(const char* function, const char* message) {
-    return ov_ErrorCapture::report("ov_Perspective", function, 1, message);
+    return ov_test::ErrorCapture::report("ov_Perspective", function, 1, message);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ TEST(Projection, PerspectiveValidatesEachValue) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         ov_Perspective p(1.0, 2.0, 3.0);
-        ov_ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_EQ(r.set(p), r.ok);
         if (r.ok) {
             EXPECT_EQ(capture.text(), "");
@@ -107,7 +107,7 @@ TEST(Projection, PerspectiveValidatesEachValue) {
 TEST(Projection, PerspectiveReportsInSetterOrder) {
     ov_Perspective p(1.0, 2.0, 3.0);
     {
-        ov_ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         EXPECT_FALSE(p.setAll(-1, -1, -1));
         EXPECT_EQ(capture.text(), PerspectiveError("setFovy", "Fovy Angle Error.") +
                                       PerspectiveError("setNear", "Near Plane Distance Error.") +
@@ -121,7 +121,7 @@ TEST(Projection, PerspectiveReportsInSetterOrder) {
     EXPECT_EQ(p.getFar(), 7.0);
 
     // A rejected constructor argument leaves that field at its default.
-    ov_ErrorCapture capture;
+    ov_test::ErrorCapture capture;
     const ov_Perspective bad(4.0, -1.0, 50.0);
     EXPECT_EQ(capture.text(), PerspectiveError("setFovy", "Fovy Angle Error.") +
                                   PerspectiveError("setNear", "Near Plane Distance Error."));

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "model/ov_ErrorCapture.h"
+#include "support/ov_ErrorCapture.h"
 
 namespace {
 
@@ -39,10 +39,10 @@ TEST(Scene, BackgroundAndBlending) {
     scene.setBackgroundColor(0.1f, 0.2f, 0.3f);
     ExpectColor(scene.getBackgroundColor(), 0.1f, 0.2f, 0.3f, 1.0f);
     {
-        ov_ErrorCapture capture;
+        ov_test::ErrorCapture capture;
         scene.setBackgroundColor(1.5f, 0.0f, 0.0f);
         EXPECT_EQ(capture.text(),
-                  ov_ErrorCapture::report("ov_Color", "init", 1, "Color Value Error,"));
+                  ov_test::ErrorCapture::report("ov_Color", "init", 1, "Color Value Error,"));
     }
     ExpectColor(scene.getBackgroundColor(), 0.1f, 0.2f, 0.3f, 1.0f);
     ov_Color half;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ov_Error.h"
+#include "support/ov_ErrorCapture.h"
 
 namespace {
 
@@ -353,23 +354,12 @@ TEST(IndexFaceSet, PrintWritesOneLinePerVertex) {
     std::vector<std::vector<int>> f = {{1, 2, 3}};
     ov_IndexFaceSet s;
     ASSERT_TRUE(s.makeIFSet(&v, &f));
-    std::string path = testing::TempDir() + "ifs_print.txt";
-    std::remove(path.c_str());
-    ASSERT_TRUE(ov_SetErrorFile(path));
-    ov_SetErrorOutput(9);  // queued reports go to the file
+    ov_test::ErrorCapture capture;
     s.Print("P");
-    while (ov_EmitQueuedError()) {
-    }
-    ov_SetErrorOutput(0);
-    ov_SetErrorFile("/nonexistent-dir/none");  // closes the file
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(),
+    EXPECT_EQ(capture.text(),
               "P[0] = (0.000000, 0.000000, 0.000000)\n"
               "P[1] = (1.500000, 0.000000, 0.000000)\n"
               "P[2] = (0.000000, -2.000000, 0.250000)\n");
-    std::remove(path.c_str());
 }
 
 TEST(IndexFaceSet, ClonesShareAndOutliveTheirSource) {

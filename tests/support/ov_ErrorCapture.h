@@ -1,43 +1,47 @@
 #pragma once
 
-// Captures what the engine reports through its error channel: the channel
-// writes every report at once to a temporary error file, and take() returns
-// what was written since the last take.
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/ov_Error.h"
 
 namespace ov_test {
 
+// Collects what the error channel writes while the capture is alive: output
+// mode 3 writes each report and message at once to standard error, which the
+// capture redirects. The previous mode comes back when the capture ends.
 class ErrorCapture {
   public:
-    ErrorCapture() : path(testing::TempDir() + "ov_error_capture.txt") { open(); }
-    ~ErrorCapture() {
-        close();
-        std::remove(path.c_str());
+    ErrorCapture() : savedMode(ov_GetErrorOutput()) {
+        ov_SetErrorOutput(3);
+        testing::internal::CaptureStderr();
     }
+    ~ErrorCapture() { text(); }
+
     ErrorCapture(const ErrorCapture&) = delete;
     ErrorCapture& operator=(const ErrorCapture&) = delete;
 
-    // The reports written since construction or the last take, each as
-    // "class::function -- ErrorCode n\nmessage\n".
-    std::string take() {
-        close();
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        in.close();
-        open();
-        return text.str();
+    // Everything written so far; the first call ends the capture.
+    const std::string& text() {
+        if (!finished) {
+            captured = testing::internal::GetCapturedStderr();
+            ov_SetErrorOutput(savedMode);
+            finished = true;
+        }
+        return captured;
     }
 
-    // The text one full report gives.
+    // What was written since the capture began or the last take; the capture
+    // goes on.
+    std::string take() {
+        if (finished) return std::string();
+        std::string part = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        return part;
+    }
+
+    // The text one report produces in the channel's standard form.
     static std::string report(const std::string& className, const std::string& function, int code,
                               const std::string& message) {
         return className + "::" + function + " -- ErrorCode " + std::to_string(code) + "\n" +
@@ -45,18 +49,9 @@ class ErrorCapture {
     }
 
   private:
-    void open() {
-        std::remove(path.c_str());
-        EXPECT_TRUE(ov_SetErrorFile(path));
-        ov_SetErrorOutput(9);  // written at once, to the file
-    }
-    void close() {
-        ov_SetErrorOutput(0);
-        // Opening a file that cannot exist closes the current one.
-        ov_SetErrorFile("/nonexistent-dir/ov-none");
-    }
-
-    std::string path;
+    int savedMode;
+    bool finished = false;
+    std::string captured;
 };
 
 }  // namespace ov_test

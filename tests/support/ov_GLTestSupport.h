@@ -26,6 +26,18 @@ inline bool pumpUntil(const std::function<bool()>& cond,
     return true;
 }
 
+// A window used only for its OpenGL context: it draws nothing itself, the
+// test draws into it directly.
+class ContextWindow : public Fl_Gl_Window {
+  public:
+    ContextWindow(int w, int h, const char* label = "ov test",
+                  int displayMode = FL_RGB | FL_DOUBLE | FL_DEPTH)
+        : Fl_Gl_Window(0, 0, w, h, label) {
+        mode(displayMode);
+    }
+    void draw() override {}
+};
+
 // Shows a window used only for its OpenGL context, waits (up to ten seconds)
 // until it is visible and makes its context current.
 inline void showGlContext(Fl_Gl_Window* window) {
