@@ -15,7 +15,3 @@ bool ov_IFSTexture::readMQOFile(const std::string&, const std::string&, int) {
 bool ov_IFSTexture::readMQOData(const unsigned char*, size_t, const std::string&, int) {
     return false;
 }
-
-bool ov_IFSTexture::readD3DXFile(const std::string&, const std::string&) {
-    return false;
-}
