@@ -114,6 +114,9 @@ bool ov_BVHMotion::readStream(std::FILE* file, const std::string& name) {
     std::vector<std::string> lines;
     std::string line;
     while (getLine(reader, line)) lines.push_back(line);
+    // A last line without a line feed is still part of the file: it is
+    // often the last frame, and dropping it would lose that frame.
+    if (!line.empty()) lines.push_back(line);
     if (readLines(lines, name)) return true;
     reset();
     return false;
@@ -205,6 +208,7 @@ size_t ov_BVHMotion::readHierarchy(const std::vector<std::string>& lines, size_t
             }
         }
     }
+    if (i == start) return fail(start, "the hierarchy is empty");
     return i - start;
 }
 

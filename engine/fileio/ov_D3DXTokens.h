@@ -44,15 +44,18 @@ class ov_D3DXTokens {
         return true;
     }
     // The next token as a number; false at the end of the file or when the
-    // token is not a number text.
+    // token is not a number text (digits, "-", ".", "e", "E", and "+" right
+    // after an exponent mark).
     bool nextNumber(double& value) {
         const char* text;
         size_t length;
         if (!next(text, length)) return false;
         for (size_t i = 0; i < length; ++i) {
             const char c = text[i];
-            if (!((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'e' || c == 'E'))
-                return false;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'e' || c == 'E') continue;
+            // Exporters write exponents as "E+00"; a plus sign is taken there only.
+            if (c == '+' && i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E')) continue;
+            return false;
         }
         value = ov_ParserBase::toDouble(text, length);
         return true;
