@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "base/ov_Error.h"
-#include "math/ov_OrthoMatrix.h"
-#include "model/ov_MatrixAdmin.h"
+#include "fileio/ov_FastNumber.h"
+#include "math/ov_Axis.h"
 
 namespace {
 
@@ -61,8 +61,72 @@ void frameValues(const std::string& line, size_t limit, std::vector<double>& val
         if (p == end) break;
         const char* start = p;
         while (p < end && !isSeparator(*p)) ++p;
-        values.push_back(ov_ParserBase::toDouble(start, static_cast<size_t>(p - start)));
+        const size_t length = static_cast<size_t>(p - start);
+        double v = 0.0;
+        if (!ov_FastDecimal(start, length, v)) v = ov_ParserBase::toDouble(start, length);
+        values.push_back(v);
     }
+}
+
+// Both vectors turned by angle about a coordinate axis, as the rotation
+// matrix of that axis turns them.
+void rotate(ov_Vector& a, ov_Vector& b, double angle, ov_Axis axis) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    auto turn = [&](double& u, double& v) {
+        const double nu = c * u - s * v;
+        v = s * u + c * v;
+        u = nu;
+    };
+    switch (axis) {
+        case AXIS_X:
+            turn(a.y, a.z);
+            turn(b.y, b.z);
+            break;
+        case AXIS_Y:
+            turn(a.z, a.x);
+            turn(b.z, b.x);
+            break;
+        default:
+            turn(a.x, a.y);
+            turn(b.x, b.y);
+            break;
+    }
+}
+
+// The head, pitch and bank of a placement whose direction and up vector are
+// dir and up, by the placement's own rules (its 1e-8 limits for degenerate
+// directions included), with the head and pitch turns taken from the
+// direction itself rather than from their angles.
+ov_Angle angleOf(ov_Vector dir, const ov_Vector& up) {
+    constexpr double kEpsilon = 1e-8;
+    constexpr double kHalfPi = 1.5707963267948966;
+    ov_Angle a;
+    if (!dir.normalize()) return a;
+    const double y = dir.y < -1.0 ? -1.0 : (dir.y > 1.0 ? 1.0 : dir.y);
+    a.p = std::asin(y);
+    double ch = 1.0, sh = 0.0;  // cos and sin of the head
+    if (std::fabs(dir.z) < kEpsilon) {
+        if (std::fabs(dir.x) >= kEpsilon) {
+            a.h = dir.x > 0.0 ? kHalfPi : -kHalfPi;
+            ch = 0.0;
+            sh = dir.x > 0.0 ? 1.0 : -1.0;
+        }
+    } else {
+        a.h = std::atan2(dir.x, -dir.z);
+        const double r = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+        ch = -dir.z / r;
+        sh = dir.x / r;
+    }
+    const double cp = std::sqrt(1.0 - y * y), sp = y;
+    // u = R_x(-pitch) R_y(head) up.
+    const double ux = ch * up.x + sh * up.z;
+    const double uy = cp * up.y + sp * (ch * up.z - sh * up.x);
+    if (std::fabs(uy) < kEpsilon) {
+        a.b = std::fabs(ux) < kEpsilon ? 0.0 : (ux > 0.0 ? kHalfPi : -kHalfPi);
+    } else {
+        a.b = std::atan2(ux, uy);
+    }
+    return a;
 }
 
 // What one joint takes from a frame line: the value slots of its position
@@ -253,7 +317,14 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string>& lines, size_t st
         }
     }
 
-    // Every frame line must hold one value per channel before anything is sized.
+    // The tables are sized from a count already held against the file; a
+    // frame line that does not match the channels fails the read, which
+    // then empties them again.
+    positions.assign(joints.size(), std::vector<ov_Vector>(static_cast<size_t>(count)));
+    angles.assign(joints.size(), std::vector<ov_Angle>(static_cast<size_t>(count)));
+    frameCount = count;
+    frameTime = time;
+
     std::vector<double> values;
     for (int k = 0; k < count; ++k) {
         const size_t at = first + static_cast<size_t>(k);
@@ -265,17 +336,6 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string>& lines, size_t st
                     (values.size() > channels.size() ? " or more values for " : " values for ") +
                     std::to_string(channels.size()) + " channels");
         }
-    }
-
-    positions.assign(joints.size(), std::vector<ov_Vector>(static_cast<size_t>(count)));
-    angles.assign(joints.size(), std::vector<ov_Angle>(static_cast<size_t>(count)));
-    frameCount = count;
-    frameTime = time;
-
-    const ov_MatrixAdmin orienter;
-    ov_OrthoMatrix turn;
-    for (int k = 0; k < count; ++k) {
-        frameValues(lines[first + static_cast<size_t>(k)], channels.size(), values);
         for (size_t j = 0; j < joints.size(); ++j) {
             const JointChannels& jc = perJoint[j];
             ov_Vector p = offsets[j];
@@ -288,12 +348,10 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string>& lines, size_t st
             // is the product of the rotations in channel order.
             ov_Vector dir(0, 0, -1), up(0, 1, 0);
             for (size_t r = jc.rotationSlots.size(); r-- > 0;) {
-                turn.setRotation(values[static_cast<size_t>(jc.rotationSlots[r])] * kDegree,
-                                 jc.rotationAxes[r]);
-                dir *= turn;
-                up *= turn;
+                const double a = values[static_cast<size_t>(jc.rotationSlots[r])] * kDegree;
+                rotate(dir, up, a, jc.rotationAxes[r]);
             }
-            angles[j][static_cast<size_t>(k)] = orienter.anglesFromVectors(dir, up);
+            angles[j][static_cast<size_t>(k)] = angleOf(dir, up);
         }
     }
     return first + static_cast<size_t>(count) - start;

@@ -1,6 +1,7 @@
 #include "fileio/ov_D3DXParser.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/ov_Error.h"
@@ -197,6 +198,26 @@ bool ov_D3DXParser::meshSelected(const ov_TreeData* meshNode, const std::string&
     return false;
 }
 
+bool ov_D3DXParser::deliverMesh(bool option) {
+    // A face set takes the triangles as they are, without a list per face;
+    // the result is the one the general form gives, normals included.
+    auto* set = dynamic_cast<ov_IndexFaceSet*>(target);
+    if (set == nullptr) {
+        const std::vector<std::vector<int>> faces = shapeParser.getBuiltFaces();
+        return target->makeIFSet(&shapeParser.getBuiltVertices(), &faces, nullptr, option);
+    }
+    const int faceCount = shapeParser.getBuiltFaceCount();
+    const std::vector<ov_Vector>& vertices = shapeParser.getBuiltVertices();
+    if (faceCount == 0) return true;
+    if (vertices.size() > static_cast<size_t>(INT_MAX)) return false;
+    if (!set->makeIFSet(faceCount, 3, shapeParser.getBuiltIndices().data(),
+                        static_cast<int>(vertices.size()), vertices.data(), 1))
+        return false;
+    set->makeFaceNormals();
+    set->makeVertexNormals();
+    return true;
+}
+
 bool ov_D3DXParser::readData(ov_LineReader& reader, const std::string& objectName, int material,
                              bool option, bool& animationFlag) {
     animationFlag = false;
@@ -315,10 +336,7 @@ bool ov_D3DXParser::readData(ov_LineReader& reader, const std::string& objectNam
     }
     if (!shapeParser.build(material)) return failRead(READ_MESH);
     target->clearShapeData();
-    if (!target->makeIFSet(&shapeParser.getBuiltVertices(), &shapeParser.getBuiltFaces(), nullptr,
-                           option)) {
-        return failRead(READ_MESH);
-    }
+    if (!deliverMesh(option)) return failRead(READ_MESH);
     shapeParser.setTextureCoords(textureTarget);
     if (anim != nullptr) {
         fresh.buildSkinMaps(shapeParser.getVertexMap(),

@@ -53,6 +53,8 @@ class ov_D3DXParser : public ov_ParserBase {
   private:
     bool readData(ov_LineReader& reader, const std::string& objectName, int material, bool option,
                   bool& animationFlag);
+    // Hands the built mesh to the target; false when it refuses.
+    bool deliverMesh(bool option);
     bool meshSelected(const ov_TreeData* meshNode, const std::string& objectName) const;
 
     std::unique_ptr<ov_Tree> blockTree;

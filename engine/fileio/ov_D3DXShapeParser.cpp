@@ -20,7 +20,7 @@ void ov_D3DXShapeParser::clear() {
     texCoords.clear();
     materialIndices.clear();
     builtVertices.clear();
-    builtFaces.clear();
+    builtIndices.clear();
     builtTexCoords.clear();
     vertexMap.clear();
     frameMatrix = ov_Matrix();
@@ -108,14 +108,15 @@ bool ov_D3DXShapeParser::readMaterialList(ov_D3DXTokens& tokens) {
 
 bool ov_D3DXShapeParser::build(int material) {
     builtVertices.clear();
-    builtFaces.clear();
+    builtIndices.clear();
     builtTexCoords.clear();
     const int faceCount = getReadFaceCount();
     const bool select = material >= 0 && materialIndices.size() == static_cast<size_t>(faceCount);
     const int vertexCount = getReadVertexCount();
 
-    std::vector<std::vector<int>> faces;
-    faces.reserve(static_cast<size_t>(faceCount));
+    // Triangles as read vertex numbers (1-based), renumbered below.
+    std::vector<int> triangles;
+    triangles.reserve(faceIndices.size() * 3 / 2);
     for (int f = 0; f < faceCount; ++f) {
         if (select && materialIndices[static_cast<size_t>(f)] != material) continue;
         const int* idx = faceIndices.data() + faceStart[static_cast<size_t>(f)];
@@ -128,15 +129,14 @@ bool ov_D3DXShapeParser::build(int material) {
                 return false;
             }
         }
-        faces.push_back({idx[0], idx[1], idx[2]});
-        if (n == 4) faces.push_back({idx[0], idx[2], idx[3]});
+        triangles.insert(triangles.end(), {idx[0], idx[1], idx[2]});
+        if (n == 4) triangles.insert(triangles.end(), {idx[0], idx[2], idx[3]});
     }
 
     vertexMap.assign(static_cast<size_t>(vertexCount), -1);
-    for (const std::vector<int>& face : faces) {
-        for (int i : face) vertexMap[static_cast<size_t>(i - 1)] = 0;
-    }
+    for (int i : triangles) vertexMap[static_cast<size_t>(i - 1)] = 0;
     int next = 0;
+    builtVertices.reserve(static_cast<size_t>(vertexCount));
     for (int v = 0; v < vertexCount; ++v) {
         if (vertexMap[static_cast<size_t>(v)] < 0) continue;
         vertexMap[static_cast<size_t>(v)] = next++;
@@ -147,20 +147,23 @@ bool ov_D3DXShapeParser::build(int material) {
                                          : ov_UVCoord());
         }
     }
-    for (std::vector<int>& face : faces) {
-        for (int& i : face) i = vertexMap[static_cast<size_t>(i - 1)] + 1;
-    }
-    builtFaces = std::move(faces);
+    for (int& i : triangles) i = vertexMap[static_cast<size_t>(i - 1)] + 1;
+    builtIndices = std::move(triangles);
     return true;
+}
+
+std::vector<std::vector<int>> ov_D3DXShapeParser::getBuiltFaces() const {
+    std::vector<std::vector<int>> faces;
+    faces.reserve(builtIndices.size() / 3);
+    for (size_t i = 0; i + 2 < builtIndices.size(); i += 3)
+        faces.push_back({builtIndices[i], builtIndices[i + 1], builtIndices[i + 2]});
+    return faces;
 }
 
 void ov_D3DXShapeParser::setTextureCoords(ov_IFSTexture* texture) const {
     if (texture == nullptr || builtTexCoords.empty()) return;
-    for (size_t f = 0; f < builtFaces.size(); ++f) {
-        const std::vector<int>& face = builtFaces[f];
-        for (size_t k = 0; k < face.size(); ++k) {
-            texture->setTextureCoord(static_cast<int>(f), static_cast<int>(k),
-                                     builtTexCoords[static_cast<size_t>(face[k] - 1)]);
-        }
+    for (size_t i = 0; i < builtIndices.size(); ++i) {
+        texture->setTextureCoord(static_cast<int>(i / 3), static_cast<int>(i % 3),
+                                 builtTexCoords[static_cast<size_t>(builtIndices[i] - 1)]);
     }
 }

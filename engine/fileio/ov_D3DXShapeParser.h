@@ -43,7 +43,11 @@ class ov_D3DXShapeParser : public ov_ParserBase {
     int getReadVertexCount() const { return static_cast<int>(vertices.size()); }
     int getReadFaceCount() const { return static_cast<int>(faceStart.size()) - 1; }
     const std::vector<ov_Vector>& getBuiltVertices() const { return builtVertices; }
-    const std::vector<std::vector<int>>& getBuiltFaces() const { return builtFaces; }
+    // Built triangles, three 1-based vertex numbers each, one after another.
+    const std::vector<int>& getBuiltIndices() const { return builtIndices; }
+    int getBuiltFaceCount() const { return static_cast<int>(builtIndices.size() / 3); }
+    // The same as one list per face.
+    std::vector<std::vector<int>> getBuiltFaces() const;
     const std::vector<ov_UVCoord>& getBuiltTextureCoords() const { return builtTexCoords; }
     // Read vertex number -> built number, -1 for a dropped vertex.
     const std::vector<int>& getVertexMap() const { return vertexMap; }
@@ -59,7 +63,7 @@ class ov_D3DXShapeParser : public ov_ParserBase {
     std::vector<int> materialIndices;
 
     std::vector<ov_Vector> builtVertices;
-    std::vector<std::vector<int>> builtFaces;
+    std::vector<int> builtIndices;
     std::vector<ov_UVCoord> builtTexCoords;
     std::vector<int> vertexMap;
     ov_Matrix frameMatrix;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "fileio/ov_FastNumber.h"
 #include "fileio/ov_LineReader.h"
 #include "fileio/ov_ParserBase.h"
 
@@ -36,6 +37,7 @@ class ov_D3DXTokens {
         const char* text;
         size_t length;
         if (!next(text, length)) return false;
+        if (ov_FastInteger(text, length, value)) return true;
         for (size_t i = 0; i < length; ++i) {
             const char c = text[i];
             if (!((c >= '0' && c <= '9') || c == '-')) return false;
@@ -50,6 +52,7 @@ class ov_D3DXTokens {
         const char* text;
         size_t length;
         if (!next(text, length)) return false;
+        if (ov_FastDecimal(text, length, value)) return true;
         for (size_t i = 0; i < length; ++i) {
             const char c = text[i];
             if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'e' || c == 'E') continue;
@@ -62,8 +65,16 @@ class ov_D3DXTokens {
     }
 
   private:
-    static bool isSeparator(char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ';';
+    static bool isSeparator(char c) { return separators().is[static_cast<unsigned char>(c)]; }
+    struct SeparatorTable {
+        bool is[256] = {};
+        SeparatorTable() {
+            for (unsigned char c : {' ', '\t', '\n', '\r', ',', ';'}) is[c] = true;
+        }
+    };
+    static const SeparatorTable& separators() {
+        static const SeparatorTable table;
+        return table;
     }
 
     ov_LineReader& file;
