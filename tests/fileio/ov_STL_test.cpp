@@ -9,8 +9,8 @@
 #include "fileio/ov_FileTestSupport.h"
 #include "fileio/ov_STLOut.h"
 #include "fileio/ov_STLParser.h"
-#include "model/ov_ErrorCapture.h"
 #include "shape/ov_IndexFaceSet.h"
+#include "support/ov_ErrorCapture.h"
 
 namespace {
 
@@ -141,10 +141,10 @@ TEST(STLRead, ReportsNameTheFault) {
     ov_TempDir dir;
     std::string path = dir.write("bad.stl", "solid s\nouter loop\nouter loop\n");
     ov_IndexFaceSet set;
-    ov_ErrorCapture capture;
+    ov_test::ErrorCapture capture;
     EXPECT_FALSE(set.readSTLFile(path, false, 0.0));
     EXPECT_EQ(capture.text(),
-              ov_ErrorCapture::report(
+              ov_test::ErrorCapture::report(
                   "ov_STLParser", "readFile", 5,
                   "Format Error: \"outer\" inside a face at line 3 of " + path + "."));
 }
