@@ -12,6 +12,7 @@ namespace {
 const char* const kClass = "ov_BVHMotion";
 constexpr double kDefaultFrameTime = 0.033;
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr size_t kMaxJointDepth = 512;
 
 // Per-frame tables may grow to this many joint-frame entries beyond the
 // file's byte count. An honest file spends bytes on every channel value of
@@ -234,6 +235,9 @@ size_t ov_BVHMotion::readHierarchy(const std::vector<std::string>& lines, size_t
             ++i;
             continue;
         }
+        // The model tree's bookkeeping grows with the depth of every joint
+        // added; real skeletons stay far below this.
+        if (stack.size() >= kMaxJointDepth) return fail(i, "joints nested too deep");
 
         const size_t offsetLine = findLine(lines, i + 1, "OFFSET", "MOTION");
         if (offsetLine == lines.size()) return fail(i, "no OFFSET for " + jointName);

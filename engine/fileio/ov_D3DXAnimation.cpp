@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 
 #include "fileio/ov_BVHMotion.h"
 #include "fileio/ov_D3DXPropertyList.h"
@@ -82,6 +83,13 @@ void ov_D3DXAnimation::setBlockTree(std::unique_ptr<ov_Tree> tree) {
 void ov_D3DXAnimation::makeFrames() {
     frames.clear();
     if (!blockTree) return;
+    // The first skin data and the first track of each name, looked up by
+    // name so that many frames cost no more than many lookups.
+    std::unordered_map<std::string, ov_D3DXSkinData*> skinByName;
+    for (const auto& s : skinData) skinByName.emplace(s->frameName, s.get());
+    std::unordered_map<std::string, ov_D3DXFrameAnimation*> trackByName;
+    for (const auto& a : frameAnimations) trackByName.emplace(a->frameName, a.get());
+
     for (ov_TreeData* node = blockTree->nextNode(nullptr); node != nullptr;
          node = blockTree->nextNode(node)) {
         auto* block = dynamic_cast<ov_D3DXPropertyList*>(node->getObject());
@@ -94,18 +102,10 @@ void ov_D3DXAnimation::makeFrames() {
             auto* parentBlock = dynamic_cast<ov_D3DXPropertyList*>(node->getParent()->getObject());
             if (parentBlock != nullptr) frame->parent = parentBlock->frame;
         }
-        for (const auto& s : skinData) {
-            if (s->frameName == frame->name) {
-                frame->skinData = s.get();
-                break;
-            }
-        }
-        for (const auto& a : frameAnimations) {
-            if (a->frameName == frame->name) {
-                frame->frameAnimation = a.get();
-                break;
-            }
-        }
+        auto skin = skinByName.find(frame->name);
+        if (skin != skinByName.end()) frame->skinData = skin->second;
+        auto track = trackByName.find(frame->name);
+        if (track != trackByName.end()) frame->frameAnimation = track->second;
         // Parents come first in creation order, so their poses are ready.
         frame->setRestPose();
         block->frame = frame.get();
@@ -185,6 +185,9 @@ void ov_D3DXAnimation::setBVHMotion(const ov_BVHMotion* motion) {
     double step = std::trunc(motion->getFrameTime() * 1000.0);
     if (!(step >= INT_MIN && step <= INT_MAX)) step = 0.0;
 
+    std::unordered_map<std::string, ov_D3DXFrame*> frameByName;
+    for (const auto& f : frames) frameByName.emplace(f->name, f.get());
+
     for (int j = 0; j < motion->getJointCount(); ++j) {
         const std::string name = motion->getJointName(j);
         if (name == "End Site") continue;
@@ -203,7 +206,8 @@ void ov_D3DXAnimation::setBVHMotion(const ov_BVHMotion* motion) {
         a->rotationTimes.assign(times.begin(), times.begin() + static_cast<long>(angles.size()));
         a->scaleTimes = std::move(times);
 
-        ov_D3DXFrame* frame = findFrame(name);
+        auto found = frameByName.find(name);
+        ov_D3DXFrame* frame = found != frameByName.end() ? found->second : nullptr;
         if (frame != nullptr) {
             frame->frameAnimation = a;
             frame->setRestPose();

@@ -215,6 +215,13 @@ TEST(BVHMotion, ReadsAndResets) {
         {"zero frames", skeleton(kPosFirst, "", "0"), true, 5, 0, 0},
         {"hierarchy that uses no line", "HIERARCHY\nMOTION\nFrames: 0\n", false, 0, 0, 2},
         {"joint without OFFSET", "HIERARCHY\nROOT A\n{\nMOTION\nFrames: 0\n", false, 0, 0, 2},
+        {"joints nested too deep",
+         [] {
+             std::string t = "HIERARCHY\nROOT A\n{\nOFFSET 0 0 0\nCHANNELS 1 Xrotation\n";
+             for (int i = 0; i < 600; ++i) t += "JOINT J\n{\nOFFSET 0 1 0\nCHANNELS 1 Xrotation\n";
+             return t + "MOTION\nFrames: 0\nFrame Time: 0.1\n";
+         }(),
+         false, 0, 0, 2},
         {"no Frames line", "HIERARCHY\nROOT A\n{\nOFFSET 0 0 0\nCHANNELS 1 Xrotation\n}\nMOTION\n",
          false, 0, 0, 3},
         {"fewer values than channels", skeleton(kPosFirst, "1 2 3 4 5\n", "1"), false, 0, 0, 3},
