@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fileio/ov_BVHMotion.h"
 #include "fileio/ov_D3DXAnimation.h"
 #include "fileio/ov_D3DXParser.h"
+#include "fileio/ov_FastNumber.h"
 #include "fileio/ov_FileTestSupport.h"
 #include "image/ov_IFSTexture.h"
 #include "image/ov_Image.h"
@@ -488,6 +491,58 @@ TEST(D3DXRead, MaterialSelectionAndTextureCoordinates) {
     const ov_UVCoord uv = texture.getTextureCoord(0, 1);
     EXPECT_FLOAT_EQ(uv.s, 1.0f);
     EXPECT_FLOAT_EQ(uv.t, 1.0f);
+}
+
+// The short cut for plain decimals must give exactly what the general
+// conversion gives, and leave everything else to it.
+TEST(D3DXRead, PlainDecimalsConvertLikeTheGeneralConversion) {
+    struct Case {
+        const char* text;
+        bool plain;
+    };
+    const Case cases[] = {{"0.1", true},
+                          {"-0.0", true},
+                          {"7", true},
+                          {"-12.375", true},
+                          {"123456789012345", true},
+                          {"0.30000000000000", true},
+                          {"1234567890123456", false},
+                          {"5.", false},
+                          {".5", false},
+                          {"1e5", false},
+                          {"1E+00", false},
+                          {"-", false},
+                          {"1.2.3", false},
+                          {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double v = 42.0;
+        const std::string text = c.text;
+        EXPECT_EQ(ov_FastDecimal(text.data(), text.size(), v), c.plain);
+        if (c.plain) {
+            const double general = ov_ParserBase::toDouble(text);
+            EXPECT_EQ(v, general);
+            EXPECT_EQ(std::signbit(v), std::signbit(general));
+        } else {
+            EXPECT_EQ(v, 42.0);
+        }
+    }
+    // Many printed values, as exporters write them.
+    unsigned seed = 7;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double x = (static_cast<double>(seed % 2000000) - 1000000.0) / 977.0;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(seed % 9), x);
+        double v = 0.0;
+        ASSERT_TRUE(ov_FastDecimal(buffer, std::strlen(buffer), v)) << buffer;
+        ASSERT_EQ(v, ov_ParserBase::toDouble(buffer)) << buffer;
+    }
+    int n = 0;
+    EXPECT_TRUE(ov_FastInteger("-123456789", 10, n));
+    EXPECT_EQ(n, -123456789);
+    EXPECT_FALSE(ov_FastInteger("1234567890", 10, n));
+    EXPECT_FALSE(ov_FastInteger("-", 1, n));
 }
 
 // Every .X file of the corpus, by path, with the outcome its notes give.
