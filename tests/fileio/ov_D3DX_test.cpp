@@ -287,6 +287,23 @@ TEST(D3DXRead, RotationKeySignAndAnimationFlag) {
     EXPECT_TRUE(r.animated);
 }
 
+// A track for a frame the file does not have is read and moves nothing.
+TEST(D3DXAnimation, TrackForAFrameThatDoesNotExist) {
+    const std::string keys = "  AnimationKey {\n  2;\n  1;\n  0;3;5.0,0.0,0.0;;;\n  }\n";
+    std::string text = rig(skinWeights("Bone", "0,1,2,3", "1,1,1,1", 4), boneKeys(keys));
+    text.replace(text.find("{ Bone }"), 8, "{ Ghost }");
+    ov_IndexFaceSet set;
+    ov_D3DXAnimation animation;
+    ReadResult r = readText(set, &animation, text);
+    ASSERT_TRUE(r.ok) << r.errors;
+    ASSERT_EQ(animation.getFrameAnimationCount(), 1);
+    EXPECT_EQ(animation.getFrameAnimation(0)->frameName, "Ghost");
+    for (int i = 0; i < animation.getFrameCount(); ++i)
+        EXPECT_EQ(animation.getFrame(i)->frameAnimation, nullptr);
+    animation.setTime(0);
+    expectNear(animation.getPosition(1, ov_Vector(1, 0, 0)), ov_Vector(3, 0, 0), 1e-12);
+}
+
 TEST(D3DXAnimation, RestPoseBeforeTheTrackStarts) {
     const std::string keys =
         "  AnimationKey {\n  0;\n  1;\n  10;4;1.0,0.0,0.0,0.0;;;\n  }\n"
