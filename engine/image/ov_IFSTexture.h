@@ -8,6 +8,7 @@
 #include "image/ov_UVCoord.h"
 #include "math/ov_Vector.h"
 
+class ov_BVHMotion;
 class ov_IndexFaceSet;
 
 // A textured polygon mesh: an owned face set with one texture coordinate per
@@ -66,6 +67,10 @@ class ov_IFSTexture : public ov_Texture {
     // Scene files. Refused (false, texture unchanged) until that format is
     // supported.
     bool readD3DXFile(const std::string& fileName, const std::string& objectName);
+    // Forwarded to the face set's skin animation (defined with the DirectX
+    // reader).
+    void setAnimationTime(double t);
+    void setBVHMotion(const ov_BVHMotion* motion);
 
     // Becomes a copy of other: its face set, its coordinates and copies; its
     // own image is copied into this texture's own image, a borrowed image is

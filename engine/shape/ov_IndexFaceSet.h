@@ -9,7 +9,9 @@
 #include "math/ov_Vector.h"
 #include "shape/ov_ParserData.h"
 
+class ov_BVHMotion;
 class ov_D3DXAnimation;
+class ov_IFSTexture;
 
 // Layout of the face index array.
 enum ov_FaceType : int32_t {
@@ -74,6 +76,26 @@ class ov_IndexFaceSet : public ov_ParserData {
 
     // Shares source's geometry copy and animation; this set becomes its clone.
     void cloneShape(ov_IndexFaceSet* source);
+
+    // ---- Skin animation (defined with the DirectX reader) ------------------
+
+    // Reads one mesh of a DirectX text file, with its frames, skin weights
+    // and keys, into this set and its own animation (a clone stops sharing).
+    // objectName selects the mesh by its name or that of a block around it
+    // (empty: the first); material keeps the faces of one material (-1: all).
+    bool readD3DXFile(const std::string& fileName, const std::string& objectName, int material = -1,
+                      bool option = false);
+    // The same for the face set of texture, which also receives the file's
+    // texture coordinates (texture may be null).
+    bool readD3DXFile(const std::string& fileName, const std::string& objectName, int material,
+                      bool option, ov_IFSTexture* texture);
+    // The animation, created empty (and owned) when there is none.
+    ov_D3DXAnimation* getAnimation();
+    // Drives this set's own animation by the motion (a clone stops sharing).
+    void setBVHMotion(const ov_BVHMotion* motion);
+    // Poses the mesh: every vertex moves to where the animation places its
+    // rest position at that time. Nothing without an animation.
+    void setAnimationTime(double time);
 
     // ---- Primitive builders ------------------------------------------------
 
@@ -213,6 +235,11 @@ class ov_IndexFaceSet : public ov_ParserData {
     // Clone bookkeeping (ov_IndexFaceSetClone.cpp).
     void leaveSource();
     void releaseOwnAnimation();
+    // An animation this set owns, made when it has none or shares one; its
+    // clones share the new one.
+    ov_D3DXAnimation* takeOwnAnimation();
+    // Deletes an animation (the class lives with the file readers).
+    static void deleteAnimation(ov_D3DXAnimation* doomed);
     static void orphanClones(ov_IndexFaceSet* set);
 
     // Primitive parameter setters (ov_IndexFaceSetPrimitives.cpp).

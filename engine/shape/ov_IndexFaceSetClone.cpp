@@ -34,9 +34,8 @@ void ov_IndexFaceSet::leaveSource() {
 }
 
 void ov_IndexFaceSet::releaseOwnAnimation() {
-    // Only a non-clone owns its animation. The skin animation (DirectX
-    // reader) adds the deletion of the owned object here; until it exists no
-    // face set can hold one.
+    // Only a non-clone owns its animation.
+    deleteAnimation(animation);
     animation = nullptr;
 }
 

@@ -9,8 +9,8 @@
 #include "fileio/ov_FileTestSupport.h"
 #include "fileio/ov_STLOut.h"
 #include "fileio/ov_STLParser.h"
-#include "support/ov_ErrorCapture.h"
 #include "shape/ov_IndexFaceSet.h"
+#include "support/ov_ErrorCapture.h"
 
 namespace {
 
