@@ -97,6 +97,14 @@ TEST(OvConvert, InfoOfABoxAndAnOpenMesh) {
     EXPECT_NE(open.at("closed 2-manifold").find("boundary edges"), std::string::npos);
 
     EXPECT_EQ(info(ov_test::corpus("mqo/dice.mqo"), dir.path()).at("materials"), "1");
+
+    const auto skinned = info(ov_test::corpus("x/BCN_Epileptic.X"), dir.path());
+    EXPECT_EQ(skinned.at("format"), "DirectX");
+    EXPECT_EQ(skinned.at("animation"), "57 animated frames of 57");
+    const auto walk = info(ov_test::corpus("bvh/cmu_12_01_walk.bvh"), dir.path());
+    EXPECT_EQ(walk.at("joints"), "38");
+    EXPECT_EQ(walk.at("animation"), "524 frames of 0.0083333 s");
+    EXPECT_EQ(walk.at("mesh"), "none");
 }
 
 TEST(OvConvert, BatchGoesOnPastAFailureAndReportsIt) {

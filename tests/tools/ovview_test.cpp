@@ -77,6 +77,8 @@ TEST(OvView, SnapshotOfEachFormatShowsTheModel) {
         {ov_test::corpus("smf/cow.smf"), {}},
         {fixtures + "hrc/cube.hrc", {}},
         {fixtures + "rds/two_objects.rds", {}},
+        {ov_test::corpus("x/BCN_Epileptic.X"), {}},
+        {ov_test::corpus("bvh/cmu_12_01_walk.bvh"), {}},
     };
     for (const auto& f : files) {
         if (!fs::exists(f.first)) {
@@ -89,7 +91,7 @@ TEST(OvView, SnapshotOfEachFormatShowsTheModel) {
         ASSERT_EQ(p.height, 240);
         const double c = coverage(p);
         // Framed: neither lost in a corner nor filling the window.
-        EXPECT_GT(c, 0.02);
+        EXPECT_GT(c, 0.01);  // a stick figure covers little
         EXPECT_LT(c, 0.9);
     }
 }
@@ -104,6 +106,23 @@ TEST(OvView, DrawModesGiveDifferentPictures) {
     EXPECT_FALSE(flat == wire);
     EXPECT_FALSE(wire == points);
     EXPECT_FALSE(flat == points);
+}
+
+TEST(OvView, AnimationsAtTwoTimesGiveTwoPictures) {
+    ov_test::TempFolder dir("ovview");
+    const std::string skinned = ov_test::corpus("x/BCN_Epileptic.X");
+    Picture rest = snapshot(dir, skinned, {"--time", "0"});
+    Picture moved = snapshot(dir, skinned, {"--time", "2000"});
+    ASSERT_FALSE(rest.empty());
+    EXPECT_FALSE(rest == moved);
+    // The same time twice gives the same picture: the difference is the pose.
+    EXPECT_TRUE(rest == snapshot(dir, skinned, {"--time", "0"}));
+
+    const std::string walk = ov_test::corpus("bvh/cmu_12_01_walk.bvh");
+    Picture first = snapshot(dir, walk, {"--frame", "0"});
+    Picture later = snapshot(dir, walk, {"--frame", "300"});
+    ASSERT_FALSE(first.empty());
+    EXPECT_FALSE(first == later);
 }
 
 TEST(OvView, UnreadableFileGivesOneLineAndNoWindow) {

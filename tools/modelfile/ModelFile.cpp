@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "base/ov_Error.h"
+#include "fileio/ov_D3DXAnimation.h"
 #include "fileio/ov_DXFOut.h"
 #include "fileio/ov_STLOut.h"
 #include "fileio/ov_VRMLOut.h"
@@ -123,10 +124,32 @@ const char* formatLabel(ModelFormat format) {
     return "unknown";
 }
 
+bool LoadedModel::animated() const {
+    return mesh && mesh->getAnimationPointer() &&
+           mesh->getAnimationPointer()->getFrameAnimationCount() > 0;
+}
+
 bool loadModel(const std::string& path, ModelFormat format, const LoadOptions& options,
                LoadedModel& model, std::string& error) {
     model = LoadedModel();
     model.format = format;
+    if (format == ModelFormat::BVH) {
+        auto motion = std::make_unique<ov_BVHMotion>();
+        bool ok = false;
+        std::string report;
+        {
+            ReportCollector reports;
+            ok = motion->readFile(path);
+            report = reports.first();
+        }
+        if (!ok || motion->getJointCount() == 0) {
+            error = path + ": cannot read as BVH: " +
+                    (report.empty() ? std::string("the file holds no joints") : report);
+            return false;
+        }
+        model.motion = std::move(motion);
+        return true;
+    }
     auto mesh = std::make_unique<ov_IndexFaceSet>();
     bool ok = false;
     std::string report;
@@ -158,6 +181,8 @@ bool loadModel(const std::string& path, ModelFormat format, const LoadOptions& o
                 ok = mesh->readHRCFile(path);
                 break;
             case ModelFormat::X:
+                ok = mesh->readD3DXFile(path, options.object);
+                break;
             case ModelFormat::BVH:
             case ModelFormat::Unknown:
                 error = path + ": " + formatLabel(format) + " files cannot be read";
@@ -307,6 +332,13 @@ bool saveModel(const LoadedModel& model, const std::string& path, ModelFormat fo
 std::string describeModel(const std::string& path, const LoadedModel& model) {
     std::string out = "file: " + path + "\n";
     out += std::string("format: ") + formatLabel(model.format) + "\n";
+    if (model.motion) {
+        const ov_BVHMotion& m = *model.motion;
+        out += "joints: " + std::to_string(m.getJointCount()) + "\n";
+        out +=
+            ov_FormatString("animation: %d frames of %g s\n", m.getFrameCount(), m.getFrameTime());
+        return out + "mesh: none\n";
+    }
     const ov_IndexFaceSet* mesh = model.mesh.get();
     if (!mesh) return out + "mesh: none\n";
     const int faces = mesh->getFaceSize();
@@ -354,6 +386,12 @@ std::string describeModel(const std::string& path, const LoadedModel& model) {
                std::to_string(shared) + " edges of more than two faces, " +
                std::to_string(flipped) + " edges whose faces disagree in orientation)\n";
     }
-    out += "animation: none\n";
+    if (model.animated()) {
+        const ov_D3DXAnimation* a = mesh->getAnimationPointer();
+        out += "animation: " + std::to_string(a->getFrameAnimationCount()) +
+               " animated frames of " + std::to_string(a->getFrameCount()) + "\n";
+    } else {
+        out += "animation: none\n";
+    }
     return out;
 }

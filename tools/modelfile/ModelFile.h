@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "fileio/ov_BVHMotion.h"
 #include "shape/ov_IndexFaceSet.h"
 
 // Reading any model or motion file the engine knows, for the user tools.
@@ -28,6 +29,9 @@ struct LoadOptions {
 struct LoadedModel {
     ModelFormat format = ModelFormat::Unknown;
     std::unique_ptr<ov_IndexFaceSet> mesh;  // every format that holds geometry
+    std::unique_ptr<ov_BVHMotion> motion;   // BVH: the joints and their frames
+    // A DirectX mesh whose frames have key-frame tracks.
+    bool animated() const;
 };
 
 // Reads path as format. On failure returns false and sets error to one line:

@@ -13,6 +13,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/gl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,8 @@
 #include "CameraController.h"
 #include "ModelFile.h"
 #include "appearance/ov_StandardMaterials.h"
+#include "base/ov_Error.h"
+#include "fileio/ov_BVHMotion.h"
 #include "model/ov_Model.h"
 #include "render/ov_Window.h"
 #include "scene/ov_Perspective.h"
@@ -48,12 +51,12 @@ const char* const kUsage =
     "  --size WxH          window size in pixels (default 800x600)\n"
     "  --mode M            start drawing as flat, smooth, wireframe or points (default flat)\n"
     "  --snapshot OUT.png  draw one frame into OUT.png and exit, without interaction\n"
-    "  --frame N           start at animation frame N\n"
-    "  --time T            start at animation time T (seconds)\n"
+    "  --frame N           start at animation frame N (BVH), or key time N (.X)\n"
+    "  --time T            start at animation time T: seconds (BVH) or the file's key time (.X)\n"
     "  --help              show this text\n"
     "\n"
     "keys: f flat, s smooth, w wireframe, p points, n face normals, r reset the camera,\n"
-    "      space play/pause, left/right step frames, c capture a PNG beside the file,\n"
+    "      space play/pause, left/right step the animation, c capture a PNG beside the file,\n"
     "      Esc quits. Mouse: right drag orbits, middle drag pans, the wheel zooms.\n";
 
 struct Options {
@@ -176,9 +179,24 @@ class Viewer {
     void capture();
     void updateTitle();
     bool pressed(char key);
+    bool pressedSpecial(int code);
+    void buildSkeleton();
+    void showAnimation();
+    void stepAnimation(int direction);
+    void advanceAnimation();
 
     const Options& opts;
     ov_IndexFaceSet* mesh = nullptr;
+    ov_BVHMotion* motion = nullptr;
+    bool animatedMesh = false;
+    // Skeleton of a motion: a sphere at every joint and lines to its children.
+    ov_IndexFaceSet jointSphere;
+    std::vector<std::unique_ptr<ov_IndexFaceSet>> bones;
+    std::vector<std::unique_ptr<ov_Model>> jointBalls;
+    // Animation: playing, and where it stands (BVH frame, or .X key time).
+    bool playing = false;
+    double animationTime = 0.0;
+    std::chrono::steady_clock::time_point lastTick;
     std::unique_ptr<Fl_Window> top;
     std::unique_ptr<ov_Window> view;
     ov_Model camera, lightModel, normalsModel;
@@ -192,9 +210,105 @@ class Viewer {
     ov_Vector centre{0, 0, 0};
     double radius = 1.0;
     std::map<char, bool> keyWasDown;
+    std::map<int, bool> specialWasDown;
     int captures = 0;
     std::string title;
 };
+
+bool Viewer::pressedSpecial(int code) {
+    bool down = view->isSpecialKeyDown(code, false);
+    bool& was = specialWasDown[code];
+    bool edge = down && !was;
+    was = down;
+    return edge;
+}
+
+void Viewer::buildSkeleton() {
+    // Bounds of the joints in the first frame give the ball size.
+    motion->setFrame(0);
+    ov_Vector low = motion->getJointModel(0)->getWorldPosition(), high = low;
+    for (int i = 0; i < motion->getJointCount(); ++i) {
+        ov_Vector p = motion->getJointModel(i)->getWorldPosition();
+        low = ov_Vector(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = ov_Vector(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    double extent = (high - low).length();
+    if (!(extent > 1e-9)) extent = 1.0;
+    jointSphere.makeSphere(4, extent * 0.012);
+    for (int i = 0; i < motion->getJointCount(); ++i) {
+        ov_Model* joint = motion->getJointModel(i);
+        // Lines from the joint to each child, in the joint's own frame, drawn
+        // as the edges of degenerate triangles.
+        std::vector<ov_Vector> points;
+        std::vector<std::vector<int>> faces;
+        for (int c = 0; c < motion->getJointCount(); ++c) {
+            if (motion->getJointModel(c)->getParent() != joint) continue;
+            const int base = static_cast<int>(points.size());
+            points.push_back(ov_Vector(0, 0, 0));
+            points.push_back(motion->getJointOffset(c));
+            points.push_back(ov_Vector(0, 0, 0));
+            faces.push_back({base + 1, base + 2, base + 3});
+        }
+        if (!faces.empty()) {
+            auto lines = std::make_unique<ov_IndexFaceSet>();
+            lines->makeIFSet(&points, &faces, nullptr, false);
+            joint->setShape(lines.get());
+            joint->setDrawFlags(2);
+            joint->setLineDrawColor(0.1f, 0.1f, 0.1f);
+            bones.push_back(std::move(lines));
+        }
+        auto ball = std::make_unique<ov_Model>();
+        ball->setShape(&jointSphere);
+        ball->setMaterial(ov_StdAmber);
+        ball->attachTo(joint, false);
+        scene.addModel(joint);
+        scene.addModel(ball.get());
+        jointBalls.push_back(std::move(ball));
+    }
+}
+
+void Viewer::showAnimation() {
+    if (motion) {
+        motion->setFrame(static_cast<int>(animationTime));
+        animationTime = motion->getCurrentFrame();
+    } else if (animatedMesh) {
+        mesh->setAnimationTime(animationTime);
+    }
+}
+
+void Viewer::stepAnimation(int direction) {
+    if (motion) {
+        const int n = motion->getFrameCount();
+        if (n <= 0) return;
+        animationTime = (static_cast<int>(animationTime) + direction + n) % n;
+    } else if (animatedMesh) {
+        animationTime = std::max(0.0, animationTime + direction);
+    } else {
+        return;
+    }
+    showAnimation();
+}
+
+void Viewer::advanceAnimation() {
+    auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - lastTick).count();
+    if (!playing) {
+        lastTick = now;
+        return;
+    }
+    if (motion) {
+        const double frameTime = motion->getFrameTime() > 0 ? motion->getFrameTime() : 1.0 / 30;
+        if (seconds < frameTime) return;
+        lastTick = now;
+        stepAnimation(1);
+    } else if (animatedMesh) {
+        // Key times are the file's own units; thirty of them a second plays
+        // the usual files at their pace.
+        lastTick = now;
+        animationTime += seconds * 30.0;
+        showAnimation();
+    }
+}
 
 bool Viewer::pressed(char key) {
     bool down = view->isKeyDown(key, false);
@@ -211,6 +325,18 @@ void Viewer::frameModel() {
         radius = 0.0;
         for (const ov_FVector& p : mesh->getPositions())
             radius = std::max(radius, (ov_Vector(p) - centre).length());
+    } else if (motion && motion->getJointCount() > 0) {
+        std::vector<ov_Vector> points;
+        for (int i = 0; i < motion->getJointCount(); ++i)
+            points.push_back(motion->getJointModel(i)->getWorldPosition());
+        low = high = points.front();
+        for (const ov_Vector& p : points) {
+            low = ov_Vector(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = ov_Vector(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        centre = (low + high) * 0.5;
+        radius = 0.0;
+        for (const ov_Vector& p : points) radius = std::max(radius, (p - centre).length());
     }
     if (!(radius > 1e-9) || !std::isfinite(radius)) radius = 1.0;
     // The sphere fits the vertical field of view with a little room.
@@ -285,6 +411,13 @@ void Viewer::updateTitle() {
     if (mesh)
         t += " - " + std::to_string(mesh->getPosSize()) + " vertices, " +
              std::to_string(mesh->getFaceSize()) + " faces";
+    if (motion)
+        t += " - " + std::to_string(motion->getJointCount()) + " joints, frame " +
+             std::to_string(motion->getCurrentFrame()) + " of " +
+             std::to_string(motion->getFrameCount());
+    else if (animatedMesh)
+        t += ov_FormatString(" - time %g", animationTime);
+    if (playing) t += " (playing)";
     if (t != title) {
         title = t;
         top->copy_label(title.c_str());
@@ -293,6 +426,8 @@ void Viewer::updateTitle() {
 
 int Viewer::run(LoadedModel& model) {
     mesh = model.mesh.get();
+    motion = model.motion.get();
+    animatedMesh = model.animated();
     top = std::make_unique<Fl_Window>(opts.width, opts.height, "ovview");
     view = std::make_unique<ov_Window>(0, 0, opts.width, opts.height, "ovview view");
     top->end();
@@ -319,6 +454,21 @@ int Viewer::run(LoadedModel& model) {
     scene.setCamera(&camera);
     view->attachScene(&scene);
     controller = std::make_unique<CameraController>(view.get(), &camera);
+    if (motion) buildSkeleton();
+    if (opts.frame >= 0) {
+        animationTime = opts.frame;
+        showAnimation();
+    } else if (opts.time >= 0.0) {
+        if (motion) {
+            motion->setTime(opts.time);
+            animationTime = motion->getCurrentFrame();
+        } else {
+            animationTime = opts.time;
+        }
+        showAnimation();
+    } else {
+        showAnimation();
+    }
     frameModel();
     updateTitle();
 
@@ -359,6 +509,10 @@ int Viewer::run(LoadedModel& model) {
         if (pressed('n')) toggleNormals();
         if (pressed('r')) frameModel();
         if (pressed('c')) capture();
+        if (pressed(' ')) playing = !playing;
+        if (pressedSpecial(KEY_RIGHT)) stepAnimation(1);
+        if (pressedSpecial(KEY_LEFT)) stepAnimation(-1);
+        advanceAnimation();
         controller->updatePan();
         controller->updateZoom();
         controller->updateRotation();
