@@ -698,6 +698,29 @@ void ov_Operation::setTesselateMode(bool flag) {
     }
 }
 
+int ov_Operation::beginAtomic() {
+    savedHistoryMode = historyMode;
+    historyMode = true;
+    return history.GetComIndex();
+}
+
+void ov_Operation::rollback(int position) {
+    historyMode = false;
+    while (history.GetComIndex() > position) {
+        undoCommand(history.GetCom());
+        history.Undo();
+    }
+    history.DiscardRedo();
+    historyMode = savedHistoryMode;
+    if (!historyMode) history.clear();
+}
+
+void ov_Operation::commitAtomic(int position) {
+    (void)position;
+    historyMode = savedHistoryMode;
+    if (!historyMode) history.clear();
+}
+
 bool ov_Operation::setMark() {
     return history.SetMark(true);
 }

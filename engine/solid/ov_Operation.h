@@ -95,6 +95,16 @@ class ov_Operation : public ov_DrawCache {
     void PrintHistorySize() const { history.PrintSize(); }
 
   protected:
+    // Starts a group of operations that must happen together: they are
+    // recorded even with history mode off, so that rollback can take them
+    // back. Returns the history position to roll back to.
+    int beginAtomic();
+    // Takes back every command after the position and forgets them; the
+    // history mode is restored either way.
+    void rollback(int position);
+    // Keeps the group (dropped from the history when the mode was off).
+    void commitAtomic(int position);
+
     // Clears the loop's normal and triangulation and refreshes its vertices.
     void invalidateLoop(ov_Loop* l);
     // Refreshes every vertex of every loop around v, and v.
@@ -115,4 +125,6 @@ class ov_Operation : public ov_DrawCache {
     ov_History history;
     bool historyMode = false;
     bool tesselateMode = false;
+    // The mode to restore at the end of an atomic group.
+    bool savedHistoryMode = false;
 };
