@@ -168,6 +168,43 @@ TEST(Modify, BlockSetters) {
     EXPECT_EQ(db.getVData(3)->getPosition().x, 1.0);
 }
 
+TEST(Modify, PrimitiveSettersMoveTheirVertices) {
+    ov_DataBase db;
+    ov_Modify m(&db);
+    auto p = [&](int id) { return db.getVData(id)->getPosition(); };
+    ASSERT_TRUE(m.makeCone(4, 1.0, 2.0));
+    m.setConeRadius(3.0);
+    m.setConeHeight(5.0);
+    EXPECT_DOUBLE_EQ(p(3).x, 3.0);
+    EXPECT_NEAR(p(4).y, 3.0, 1e-12);
+    EXPECT_DOUBLE_EQ(p(2).z, -5.0);
+    ASSERT_TRUE(m.makePrism(4, 1.0, 2.0, 3.0));
+    m.setPrismTopRadius(0.5);
+    m.setPrismBottomRadius(4.0);
+    m.setPrismHeight(6.0);
+    EXPECT_DOUBLE_EQ(p(7).x, 0.5);
+    EXPECT_DOUBLE_EQ(p(7).z, -6.0);
+    EXPECT_DOUBLE_EQ(p(6).z, -6.0);
+    EXPECT_DOUBLE_EQ(p(2).x, 4.0);
+    ASSERT_TRUE(m.makeSphere(2, 1.0));
+    m.setSphereRadius(2.0);
+    EXPECT_DOUBLE_EQ(p(1).y, 2.0);
+    m.setSphereScale(0.5);
+    EXPECT_DOUBLE_EQ(p(db.getVNum()).y, -1.0);
+    ASSERT_TRUE(m.makeCircle(2, 1.0));
+    m.setCircleRadius(3.0);
+    EXPECT_DOUBLE_EQ(p(2).x, 3.0);
+    EXPECT_DOUBLE_EQ(p(1).x, 0.0);
+    m.setCircleScale(2.0);
+    EXPECT_DOUBLE_EQ(p(2).x, 6.0);
+    EXPECT_TRUE(db.checkDB());
+    // The moves are recorded and can be taken back.
+    m.setHistoryMode(true);
+    m.setCircleScale(0.5);
+    EXPECT_TRUE(m.Undo());
+    EXPECT_DOUBLE_EQ(p(2).x, 6.0);
+}
+
 TEST(Modify, ContractingAnEdgeOfATriangleMesh) {
     ov_DataBase db;
     ov_Modify m(&db);
