@@ -205,6 +205,27 @@ TEST(Modify, PrimitiveSettersMoveTheirVertices) {
     EXPECT_DOUBLE_EQ(p(2).x, 6.0);
 }
 
+TEST(Modify, RemovingAVertexLeavesOneLoop) {
+    ov_DataBase db;
+    ov_Modify m(&db);
+    ASSERT_TRUE(m.makeSphere(2, 1.0));
+    ov_Vertex* v = db.getVData(5);
+    const int edges = m.getVertexEdgeNum(v);
+    const int l = db.getLNum(), e = db.getENum();
+    ov_Loop* merged = m.removeVertexInLoop(v);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(m.getLoopHalfNum(merged), edges);
+    EXPECT_EQ(db.getLNum(), l - edges + 1);
+    EXPECT_EQ(db.getENum(), e - edges);
+    EXPECT_EQ(db.getVData(5), nullptr);
+    EXPECT_TRUE(db.checkDB());
+    EXPECT_TRUE(linksContinue(db));
+    // A polygon's corners have only two edges: nothing is removed.
+    ASSERT_NE(m.makePolygon(kSquare, false, true), nullptr);
+    EXPECT_EQ(m.removeVertexInLoop(db.getVData(1)), nullptr);
+    EXPECT_EQ(db.getVNum(), 4);
+}
+
 TEST(Modify, ContractingAnEdgeOfATriangleMesh) {
     ov_DataBase db;
     ov_Modify m(&db);
