@@ -60,7 +60,6 @@ class ov_DrawCache : public ov_MassProperty {
     void storePosition(const ov_Vertex* v);
 
   private:
-
     ov_DrawList<ov_Vertex> vertexList;
     ov_DrawList<ov_Edge> edgeList;
     ov_DrawList<ov_Loop> loopList;
