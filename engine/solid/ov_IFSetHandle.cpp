@@ -43,6 +43,8 @@ bool ov_IFSetHandle::makeIFSet(const std::vector<ov_Vector>& positions,
                                const std::vector<std::vector<int>>& faces, bool share) {
     if (!dataBase) return false;
     resetIndex();
+    untaken.clear();
+    recordUntaken = share && dataBase->getHNum() == 0;
     for (const ov_Vector& p : positions) {
         ov_Vertex* v = dataBase->GetNewVertex();
         if (!v) return fail();
@@ -53,9 +55,19 @@ bool ov_IFSetHandle::makeIFSet(const std::vector<ov_Vector>& positions,
     size_t corners = 0;
     for (const std::vector<int>& f : faces) corners += f.size();
     entries.reserve(share ? corners : 2 * corners);
-    for (const std::vector<int>& f : faces)
-        if (!makeFace(f, share)) return fail();
-    if (share && (!SearchUndefLoop() || !dataBase->checkDB())) return fail();
+    if (recordUntaken) untaken.reserve(corners / 2 + 1);
+    for (const std::vector<int>& f : faces) {
+        if (!makeFace(f, share)) {
+            recordUntaken = false;
+            return fail();
+        }
+    }
+    // Boundary cycles link the same halves whatever the order of the search,
+    // so only the halves this build left untaken need to be visited.
+    const bool searched = !share || searchFree(recordUntaken ? &untaken : nullptr);
+    recordUntaken = false;
+    untaken.clear();
+    if (share && (!searched || !dataBase->checkDB())) return fail();
     resetIndex();
     return true;
 }
@@ -146,14 +158,21 @@ bool ov_IFSetHandle::DefineNewEH(int i, int j, bool share) {
     useCount[id] = 1;
     collected.push_back(right);
     if (!share) opposite.push_back(left);
+    if (recordUntaken) untaken.push_back(left);
     return true;
 }
 
-void ov_IFSetHandle::buildFreeIndex() {
+void ov_IFSetHandle::buildFreeIndex(const std::vector<ov_Half*>* candidates) {
     const size_t vertexSlots = static_cast<size_t>(dataBase->getVertexStoreSize()) + 2;
     freeStart.assign(vertexSlots, 0);
     freeHalves.clear();
-    for (ov_Half* h = dataBase->getNextH(nullptr); h; h = dataBase->getNextH(h)) {
+    std::vector<ov_Half*> all;
+    if (!candidates) {
+        for (ov_Half* h = dataBase->getNextH(nullptr); h; h = dataBase->getNextH(h))
+            if (!h->getPrev()) all.push_back(h);
+        candidates = &all;
+    }
+    for (ov_Half* h : *candidates) {
         if (h->getPrev() || !h->getVertex()) continue;
         const int v = h->getVertex()->getID();
         if (v > 0 && static_cast<size_t>(v) + 1 < vertexSlots)
@@ -165,7 +184,7 @@ void ov_IFSetHandle::buildFreeIndex() {
     freeCursor.assign(freeStart.begin(), freeStart.end());
     freeHalves.resize(static_cast<size_t>(freeStart[vertexSlots - 1]));
     std::vector<int32_t> fill(freeStart.begin(), freeStart.end());
-    for (ov_Half* h = dataBase->getNextH(nullptr); h; h = dataBase->getNextH(h)) {
+    for (ov_Half* h : *candidates) {
         if (h->getPrev() || !h->getVertex()) continue;
         const int v = h->getVertex()->getID();
         if (v > 0 && static_cast<size_t>(v) + 1 < vertexSlots)
@@ -198,17 +217,26 @@ bool ov_IFSetHandle::closeCycle(ov_Half* q) {
     }
 }
 
-bool ov_IFSetHandle::SearchUndefLoop() {
-    if (!dataBase) return false;
-    buildFreeIndex();
+bool ov_IFSetHandle::searchFree(const std::vector<ov_Half*>* candidates) {
+    buildFreeIndex(candidates);
+    if (candidates) {
+        for (ov_Half* q : *candidates)
+            if (!q->getNext() && !closeCycle(q)) return false;
+        return true;
+    }
     for (ov_Half* q = dataBase->getNextH(nullptr); q; q = dataBase->getNextH(q))
         if (!q->getNext() && !closeCycle(q)) return false;
     return true;
 }
 
+bool ov_IFSetHandle::SearchUndefLoop() {
+    if (!dataBase) return false;
+    return searchFree(nullptr);
+}
+
 bool ov_IFSetHandle::SearchUndefLoop(ov_Half* start) {
     if (!dataBase || !start || !dataBase->existHalf(start)) return false;
     if (start->getNext()) return true;
-    buildFreeIndex();
+    buildFreeIndex(nullptr);
     return closeCycle(start);
 }

@@ -45,8 +45,10 @@ class ov_IFSetHandle {
     };
     void resetIndex();
     void indexEdge(int vertexID, ov_Edge* e);
-    // Per start vertex, the halves without a previous half (flat buckets).
-    void buildFreeIndex();
+    // Per start vertex, the halves without a previous half (flat buckets):
+    // among the candidates, or among all halves when there are none given.
+    void buildFreeIndex(const std::vector<ov_Half*>* candidates);
+    bool searchFree(const std::vector<ov_Half*>* candidates);
     bool closeCycle(ov_Half* q);
     bool fail();
 
@@ -60,6 +62,10 @@ class ov_IFSetHandle {
     // Halves collected for the face being built, and their opposites.
     std::vector<ov_Half*> collected;
     std::vector<ov_Half*> opposite;
+    // Halves made during a build that no face took yet; when the database
+    // had no halves before, they are the only ones the boundary search needs.
+    std::vector<ov_Half*> untaken;
+    bool recordUntaken = false;
     // Free-half index for the boundary search.
     std::vector<int32_t> freeStart;
     std::vector<int32_t> freeCursor;

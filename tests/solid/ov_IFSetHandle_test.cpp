@@ -162,4 +162,29 @@ TEST(IFSetHandle, SingleHalfBoundarySearchClosesOnlyItsCycle) {
     EXPECT_TRUE(linksContinue(db));
 }
 
+TEST(IFSetHandle, BuildAndFullBoundarySearchAgree) {
+    // An open 6 x 4 grid with a hole: the build visits only the halves it
+    // left untaken; face by face with the full search must give the same.
+    std::vector<ov_Vector> positions;
+    for (int i = 0; i <= 6; ++i)
+        for (int j = 0; j <= 4; ++j) positions.emplace_back(i, j, 0);
+    std::vector<std::vector<int>> faces;
+    auto id = [](int i, int j) { return i * 5 + j + 1; };
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!(i == 3 && j == 2))
+                faces.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)});
+    ov_DataBase built;
+    ov_IFSetHandle a(&built);
+    ASSERT_TRUE(a.makeIFSet(positions, faces, true));
+    ov_DataBase stepwise;
+    ov_IFSetHandle b(&stepwise);
+    for (const ov_Vector& p : positions) stepwise.GetNewVertex()->setPosition(p);
+    for (const std::vector<int>& f : faces) ASSERT_TRUE(b.makeFace(f, true));
+    ASSERT_TRUE(b.SearchUndefLoop());
+    EXPECT_TRUE(built.compare(stepwise));
+    EXPECT_TRUE(linksContinue(built));
+    EXPECT_EQ(boundaryHalves(built), 2 * (6 + 4) + 4);
+}
+
 }  // namespace
