@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 
 #include "render/ov_DrawSupport.h"
+#include "render/ov_PickNames.h"
 #include "render/ov_RenderFlags.h"
+#include "render/ov_SolidDrawSupport.h"
 #include "shape/ov_IndexFaceSet.h"
 
 void ov_FaceDraw::applyMaterial(const ov_Material& material, bool lighting, bool insideBatch) {
@@ -155,4 +157,103 @@ void ov_FaceDraw::drawFaceSet(ov_Model& model, ov_IndexFaceSet& set, bool lighti
         glVertex3fv(&pos[v].x);
     }
     glEnd();
+}
+
+namespace {
+
+// A loop that bounds a visible face.
+bool isDrawnFace(const ov_Loop* l) {
+    return l->getOneHalf() && l->getHidden() == 0;
+}
+
+// The loop's triangulation when it has one, else the polygon along the loop.
+void drawLoopShape(ov_Loop* l) {
+    if (l->isTesselateEnabled() && l->isTesselated()) {
+        const std::vector<ov_Vertex*>& v = l->getTesselateVertices();
+        glBegin(GL_TRIANGLES);
+        for (int i : l->getTesselateIndices())
+            if (i >= 0 && static_cast<size_t>(i) < v.size())
+                ov_SolidVertex(v[static_cast<size_t>(i)]);
+        glEnd();
+        return;
+    }
+    std::vector<ov_Half*> halves;
+    l->collectHalves(halves);
+    glBegin(GL_POLYGON);
+    for (const ov_Half* h : halves)
+        if (h->getVertex()) ov_SolidVertex(h->getVertex());
+    glEnd();
+}
+
+void drawFlatLoop(ov_Loop* l) {
+    if (!isDrawnFace(l)) return;
+    const ov_Vector* n = l->getNormal();
+    if (!n) return;
+    glNormal3d(n->x, n->y, n->z);
+    drawLoopShape(l);
+}
+
+}  // namespace
+
+void ov_FaceDraw::drawSolidFaces(ov_Model& model, bool lighting, bool pickMode) {
+    ov_SolidBase* solid = ov_ModelSolid(model);
+    if (!solid || solid->getLNum() <= 0) return;
+    if (!solid->isLoopListValid()) solid->rebuildLoopList();
+    const int coloring = ov_ChooseDrawColoring(model, *solid, pickMode);
+    if (coloring == DRAW_COLORING_NONE) return;
+    const std::vector<ov_Loop*>& list = solid->getLoopList();
+    if (coloring == DRAW_COLORING_PICK) {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        ov_WalkSolidList(model, list, [](ov_Loop* l) {
+            if (!l->getOneHalf()) return;
+            glPushName(ov_FacePickName(l->getID()));
+            drawLoopShape(l);
+            glPopName();
+        });
+        return;
+    }
+    if (coloring == DRAW_COLORING_PER_ELEMENT) {
+        glShadeModel(GL_FLAT);
+        const int paletteSize = solid->getPaletteSize();
+        int previous = -2;  // nothing applied yet
+        ov_WalkSolidList(model, list, [&](ov_Loop* l) {
+            if (l->getElemMaterialMode() == ov_TopologyMaterial::MATERIAL_KEEP) return;
+            int id = l->getElemMaterialID();
+            if (l->getElemMaterialMode() != ov_TopologyMaterial::MATERIAL_OWN || id < 0 ||
+                id >= paletteSize)
+                id = -1;
+            if (id != previous) {
+                if (id < 0) {
+                    applyModelMaterial(model, lighting, true);
+                } else {
+                    applyMaterial(solid->getMaterial(id), lighting);
+                }
+                previous = id;
+            }
+            drawFlatLoop(l);
+        });
+        return;
+    }
+    applyModelMaterial(model, lighting, coloring == DRAW_COLORING_MODEL);
+    if (!model.getSmoothMode()) {
+        glShadeModel(GL_FLAT);
+        ov_WalkSolidList(model, list, [](ov_Loop* l) { drawFlatLoop(l); });
+        return;
+    }
+    glShadeModel(GL_SMOOTH);
+    std::vector<ov_Half*> halves;
+    ov_WalkSolidList(model, list, [&](ov_Loop* l) {
+        if (!isDrawnFace(l)) return;
+        halves.clear();
+        l->collectHalves(halves);
+        glBegin(GL_POLYGON);
+        for (const ov_Half* h : halves) {
+            ov_Vertex* v = h->getVertex();
+            if (!v) continue;
+            const ov_Vector n = v->getNormal();
+            glNormal3d(n.x, n.y, n.z);
+            ov_SolidVertex(v);
+        }
+        glEnd();
+    });
 }

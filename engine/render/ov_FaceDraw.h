@@ -33,7 +33,7 @@ class ov_FaceDraw {
   private:
     void drawFaceSet(ov_Model& model, ov_IndexFaceSet& set, bool lighting, int coloring);
     // Solid-model shapes (the half-edge kernel's drawing cache) plug in here.
-    void drawSolidFaces(ov_Model& model, bool lighting, bool pickMode) {}
+    void drawSolidFaces(ov_Model& model, bool lighting, bool pickMode);
 
     bool arrayMode = false;
 };

@@ -20,7 +20,7 @@ class ov_LineDraw {
   private:
     void drawFaceSetEdges(ov_Model& model, ov_IndexFaceSet& set, int coloring);
     // Solid-model shapes (the half-edge kernel's drawing cache) plug in here.
-    void drawSolidLines(ov_Model& model, bool pickMode) {}
+    void drawSolidLines(ov_Model& model, bool pickMode);
 
     bool arrayMode = false;
 };

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include "render/ov_DrawSupport.h"
+#include "render/ov_PickNames.h"
+#include "render/ov_SolidDrawSupport.h"
 #include "shape/ov_IndexFaceSet.h"
 #include "shape/ov_Point.h"
 
@@ -105,4 +107,61 @@ void ov_PointDraw::drawFaceSetVertices(ov_Model& model, ov_IndexFaceSet& set, in
     glBegin(GL_POINTS);
     for (int i = 0; i < count; ++i) glVertex3fv(&pos[static_cast<size_t>(i)].x);
     glEnd();
+}
+
+void ov_PointDraw::drawSolidPoints(ov_Model& model, bool pickMode) {
+    ov_SolidBase* solid = ov_ModelSolid(model);
+    if (!solid || solid->getVNum() <= 0) return;
+    if (!solid->isVertexListValid()) solid->rebuildVertexList();
+    glDisable(GL_LIGHTING);
+    const int coloring = ov_ChooseDrawColoring(model, *solid, pickMode);
+    if (coloring == DRAW_COLORING_NONE) return;
+    const std::vector<ov_Vertex*>& list = solid->getVertexList();
+    auto pointSize = [&](const ov_Vertex* v) {
+        const double own = v->getDrawSize();
+        glPointSize(static_cast<GLfloat>(own < 0.0 ? model.getPointSize() : own));
+    };
+    if (coloring == DRAW_COLORING_PICK) {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glPointSize(static_cast<GLfloat>(model.getPointSize()));
+        ov_WalkSolidList(model, list, [](ov_Vertex* v) {
+            glPushName(ov_VertexPickName(v->getID()));
+            glBegin(GL_POINTS);
+            ov_SolidVertex(v);
+            glEnd();
+            glPopName();
+        });
+        return;
+    }
+    if (coloring == DRAW_COLORING_PER_ELEMENT) {
+        const ov_DrawRGBA fallback = ov_ModelPointColor(model);
+        bool first = true;
+        ov_DrawRGBA last;
+        ov_WalkSolidList(model, list, [&](ov_Vertex* v) {
+            if (v->getElemMaterialMode() == ov_TopologyMaterial::MATERIAL_KEEP) return;
+            ov_DrawRGBA color = fallback;
+            if (v->getElemMaterialMode() != ov_TopologyMaterial::MATERIAL_OWN ||
+                !ov_PaletteColor(*solid, v->getElemMaterialID(), color))
+                color = fallback;
+            if (first || color != last) {
+                glColor4fv(color.c);
+                last = color;
+                first = false;
+            }
+            pointSize(v);
+            glBegin(GL_POINTS);
+            ov_SolidVertex(v);
+            glEnd();
+        });
+        return;
+    }
+    const ov_DrawRGBA color =
+        coloring == DRAW_COLORING_MODEL ? ov_ModelPointColor(model) : ov_ShapeColor(*solid);
+    glColor4fv(color.c);
+    ov_WalkSolidList(model, list, [&](ov_Vertex* v) {
+        pointSize(v);
+        glBegin(GL_POINTS);
+        ov_SolidVertex(v);
+        glEnd();
+    });
 }

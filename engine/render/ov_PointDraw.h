@@ -24,7 +24,7 @@ class ov_PointDraw {
     void drawPointSet(ov_Model& model, ov_Point& points, int coloring);
     void drawFaceSetVertices(ov_Model& model, ov_IndexFaceSet& set, int coloring);
     // Solid-model shapes (the half-edge kernel's drawing cache) plug in here.
-    void drawSolidPoints(ov_Model& model, bool pickMode) {}
+    void drawSolidPoints(ov_Model& model, bool pickMode);
 
     bool arrayMode = false;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/ov_Error.h"
+#include "shape/ov_SolidBase.h"
 
 namespace {
 
@@ -259,4 +260,15 @@ bool ov_IndexFaceSet::moveVPosition(int vertex, const ov_Vector& position, int o
 
 bool ov_IndexFaceSet::moveVPosition(int vertex, double x, double y, double z, int order) {
     return moveVPosition(vertex, ov_Vector(x, y, z), order);
+}
+
+void ov_IndexFaceSet::putSolid(ov_SolidBase* solid) const {
+    if (!solid || (geom.faceType != FACE_TRIANGLES && geom.faceType != FACE_QUADS)) return;
+    std::vector<ov_Vector> positions;
+    positions.reserve(geom.positions.size());
+    for (const ov_FVector& p : geom.positions) positions.emplace_back(p.x, p.y, p.z);
+    const int perFace = geom.faceType == FACE_TRIANGLES ? 3 : 4;
+    solid->makeIFSet(static_cast<int>(geom.faceIndices.size()) / perFace, perFace,
+                     geom.faceIndices.data(), static_cast<int>(positions.size()), positions.data(),
+                     0);
 }

@@ -12,6 +12,7 @@
 class ov_BVHMotion;
 class ov_D3DXAnimation;
 class ov_IFSTexture;
+class ov_SolidBase;
 
 // Layout of the face index array.
 enum ov_FaceType : int32_t {
@@ -45,6 +46,9 @@ class ov_IndexFaceSet : public ov_ParserData {
     // Normals are left to be made on first use.
     bool makeIFSet(int faceCount, int verticesPerFace, const int* indices, int vertexCount,
                    const ov_Vector* positions, int order);
+    // Builds the (empty) solid from this face set; nothing for a null solid
+    // or a set that is neither triangles nor quadrilaterals.
+    void putSolid(ov_SolidBase* solid) const;
     // A face set keeps its geometry until it is rebuilt.
     void clearShapeData() override {}
 

@@ -55,9 +55,11 @@ class ov_DrawCache : public ov_MassProperty {
     // "(vSize, lSize) = %d, %d": stored positions and values in the loop index store.
     void PrintCacheSize() const;
 
-  private:
+  protected:
+    // Writes the vertex's position to its entry (after a move, too).
     void storePosition(const ov_Vertex* v);
 
+  private:
     ov_DrawList<ov_Vertex> vertexList;
     ov_DrawList<ov_Edge> edgeList;
     ov_DrawList<ov_Loop> loopList;

@@ -219,6 +219,20 @@ void ov_History::clear() {
     open = false;
 }
 
+bool ov_History::DiscardRedo() {
+    if (open) return false;
+    const size_t keep = static_cast<size_t>(current + 1);
+    if (keep >= commands.size()) return true;
+    const ov_Command& first = commands[keep];
+    boolStack.resize(static_cast<size_t>(first.getBoolStart()));
+    intStack.resize(static_cast<size_t>(first.getIntStart()));
+    vecStack.resize(static_cast<size_t>(first.getVecStart()));
+    doubleStack.resize(static_cast<size_t>(first.getDoubleStart()));
+    strStack.resize(static_cast<size_t>(first.getStringStart()));
+    commands.resize(keep);
+    return true;
+}
+
 void ov_History::PrintSize() const {
     ov_Printf("ComSize = %d", getComSize());
     ov_Printf("boolSize = %d", getBoolSize());

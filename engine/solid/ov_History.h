@@ -59,6 +59,9 @@ class ov_History {
 
     // Forgets every command and argument.
     void clear();
+    // Forgets the commands after the current one (the redoable ones) and
+    // their arguments; false while open.
+    bool DiscardRedo();
 
     // Numbers of commands and stack entries, for inspection.
     int getComSize() const { return static_cast<int>(commands.size()); }
