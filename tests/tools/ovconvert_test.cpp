@@ -88,13 +88,24 @@ TEST(OvConvert, InfoOfABoxAndAnOpenMesh) {
     EXPECT_EQ(box.at("faces"), "12 triangles");
     EXPECT_EQ(box.at("bounds"), "(0, 0, 0) to (2, 2, 2)");
     EXPECT_EQ(box.at("size"), "2 x 2 x 2");
-    EXPECT_EQ(box.at("edges"), "18");
+    EXPECT_EQ(box.at("edges"),
+              "18 (0 on one face, 0 on more than two, 0 between faces that disagree in "
+              "orientation)");
     EXPECT_EQ(box.at("closed 2-manifold"), "yes");
     EXPECT_EQ(box.at("materials"), "0");
 
     const auto open = info(ov_test::corpus("stl/sphereWithHole.stl"), dir.path());
     EXPECT_EQ(open.at("closed 2-manifold").rfind("no (", 0), 0u) << open.at("closed 2-manifold");
-    EXPECT_NE(open.at("closed 2-manifold").find("boundary edges"), std::string::npos);
+    EXPECT_EQ(open.at("edges").rfind("432 (9 on one face,", 0), 0u) << open.at("edges");
+    // A mesh the half-edge builder accepts, with a hole: a grid of 2 x 2 quads.
+    const std::string grid = dir.write(
+        "grid.smf",
+        "#$vertices 9\n#$faces 8\n"
+        "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nv 1 1 0\nv 2 1 0\nv 0 2 0\nv 1 2 0\nv 2 2 0\n"
+        "f 1 2 5\nf 1 5 4\nf 2 3 6\nf 2 6 5\nf 4 5 8\nf 4 8 7\nf 5 6 9\nf 5 9 8\n");
+    const auto open2 = info(grid, dir.path());
+    EXPECT_EQ(open2.at("faces"), "8 triangles");
+    EXPECT_EQ(open2.at("closed 2-manifold"), "no (open: 8 edges on one face only)");
 
     EXPECT_EQ(info(ov_test::corpus("mqo/dice.mqo"), dir.path()).at("materials"), "1");
 

@@ -14,6 +14,8 @@
 #include "fileio/ov_DXFOut.h"
 #include "fileio/ov_STLOut.h"
 #include "fileio/ov_VRMLOut.h"
+#include "shape/ov_SolidBase.h"
+#include "solid/ov_DataBase.h"
 
 namespace {
 
@@ -268,6 +270,66 @@ void splitQuads(const ov_IndexFaceSet& mesh, ov_IndexFaceSet& out) {
     out.makeIFSet(&points, &faces, mesh.hasMaterialIDs() ? &materials : nullptr, false);
 }
 
+// Built before the solid, which reads its database on construction.
+struct ProbeStorage {
+    ov_DataBase db;
+    ov_Palette palette;
+};
+
+// A solid shape that exists to run the half-edge kernel's edge-table builder
+// over a face list; its file slots refuse.
+class ManifoldProbe : private ProbeStorage, public ov_SolidBase {
+  public:
+    ManifoldProbe() : ov_SolidBase(&db) { setPaletteData(&this->ProbeStorage::palette); }
+    bool readSMFFile(const std::string&) override { return false; }
+    bool readVRMLFile(const std::string&, bool, bool) override { return false; }
+    bool readSTLFile(const std::string&, bool, double) override { return false; }
+    bool readHRCFile(const std::string&) override { return false; }
+    bool readRDSFile(const std::string&, bool) override { return false; }
+    bool readDXFFile(const std::string&, bool) override { return false; }
+    bool readMQOFile(const std::string&, const std::string&, bool, bool, bool) override {
+        return false;
+    }
+    bool writeVRMLAnimationFile(const std::string&, const std::vector<double>&,
+                                const std::vector<ov_Vector>&, const ov_Material*, bool) override {
+        return false;
+    }
+    bool writeVRMLFile(const std::string&, const ov_Material*, bool) override { return false; }
+    bool writeSTLFile(const std::string&) override { return false; }
+    bool writeDXFFile(const std::string&, bool) override { return false; }
+};
+
+// Whether the mesh is a closed 2-manifold, as the solid kernel sees it: the
+// edge-table builder refuses an edge of more than two faces, a degenerate
+// edge or a boundary that touches itself; what it accepts is closed when no
+// edge lies on one face only.
+std::string manifoldVerdict(const ov_IndexFaceSet& mesh, size_t openEdges) {
+    std::vector<ov_Vector> points;
+    points.reserve(static_cast<size_t>(mesh.getPosSize()));
+    for (int i = 0; i < mesh.getPosSize(); ++i) points.push_back(mesh.getPosVec(i));
+    std::vector<std::vector<int>> faces;
+    faces.reserve(static_cast<size_t>(mesh.getFaceSize()));
+    for (int f = 0; f < mesh.getFaceSize(); ++f) {
+        std::vector<int> c = mesh.getFaceData(f);
+        for (int& i : c) ++i;
+        faces.push_back(std::move(c));
+    }
+    ManifoldProbe probe;
+    bool built = false;
+    std::string report;
+    {
+        ReportCollector reports;
+        built = probe.makeIFSet(&points, &faces, nullptr, true);
+        report = reports.first();
+    }
+    if (!built) {
+        return "no (the half-edge builder refuses it" +
+               (report.empty() ? std::string() : ": " + report.substr(0, report.find('\n'))) + ")";
+    }
+    if (openEdges == 0) return "yes";
+    return "no (open: " + std::to_string(openEdges) + " edges on one face only)";
+}
+
 }  // namespace
 
 bool saveModel(const LoadedModel& model, const std::string& path, ModelFormat format,
@@ -354,8 +416,8 @@ std::string describeModel(const std::string& path, const LoadedModel& model) {
     }
     out += "materials: " + std::to_string(mesh->getPaletteSize()) + "\n";
 
-    // Every edge of a closed 2-manifold is used by exactly two faces, once in
-    // each direction.
+    // How the faces use their edges: in a closed 2-manifold each edge has two
+    // faces, once in each direction.
     std::unordered_map<uint64_t, std::pair<int, int>> uses;  // forward, backward
     const int n = mesh->getVerticesPerFace();
     for (int f = 0; f < faces; ++f) {
@@ -378,14 +440,10 @@ std::string describeModel(const std::string& path, const LoadedModel& model) {
             ++flipped;
         }
     }
-    out += "edges: " + std::to_string(uses.size()) + "\n";
-    if (boundary == 0 && shared == 0 && flipped == 0 && faces > 0) {
-        out += "closed 2-manifold: yes\n";
-    } else {
-        out += "closed 2-manifold: no (" + std::to_string(boundary) + " boundary edges, " +
-               std::to_string(shared) + " edges of more than two faces, " +
-               std::to_string(flipped) + " edges whose faces disagree in orientation)\n";
-    }
+    out += "edges: " + std::to_string(uses.size()) + " (" + std::to_string(boundary) +
+           " on one face, " + std::to_string(shared) + " on more than two, " +
+           std::to_string(flipped) + " between faces that disagree in orientation)\n";
+    out += "closed 2-manifold: " + manifoldVerdict(*mesh, boundary) + "\n";
     if (model.animated()) {
         const ov_D3DXAnimation* a = mesh->getAnimationPointer();
         out += "animation: " + std::to_string(a->getFrameAnimationCount()) +
