@@ -59,10 +59,9 @@ bool ov_MQOOut::collectSolid() {
     for (ov_Loop* l = db->getNextL(nullptr); l != nullptr; l = db->getNextL(l)) {
         // Loops of fewer than three corners, and larger ones without a
         // triangulation, have no face to write.
-        if (!ov_SolidLoopVertices(*l, corners) || corners.size() < 3) continue;
-        numbers.clear();
-        for (const ov_Vertex* v : corners)
-            numbers.push_back(solidVertexNumbers[static_cast<size_t>(v->getID())]);
+        if (!ov_SolidLoopVertices(*l, corners) || corners.size() < 3 ||
+            !ov_SolidCornerNumbers(corners, solidVertexNumbers, numbers))
+            continue;
         const int material = palette ? l->getElemMaterialID() : -1;
         if (numbers.size() <= 4) {
             addFace(numbers.data(), static_cast<int>(numbers.size()), material);

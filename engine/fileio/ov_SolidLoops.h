@@ -40,6 +40,21 @@ inline bool ov_SolidLoopVertices(const ov_Loop& loop, std::vector<ov_Vertex*>& o
     return true;
 }
 
+// The output numbers of corners (see ov_NumberSolidVertices); false when a
+// corner is not a live vertex of the solid.
+inline bool ov_SolidCornerNumbers(const std::vector<ov_Vertex*>& corners,
+                                  const std::vector<int>& numberOf, std::vector<int>& out) {
+    out.clear();
+    for (const ov_Vertex* v : corners) {
+        const int id = v->getID();
+        if (id < 0 || static_cast<size_t>(id) >= numberOf.size() ||
+            numberOf[static_cast<size_t>(id)] < 0)
+            return false;
+        out.push_back(numberOf[static_cast<size_t>(id)]);
+    }
+    return true;
+}
+
 // The loop's triangulation as three indices into corners per triangle: the
 // loops' own ear clipping, computed here so that writing neither needs the
 // solid's tesselation switched on nor changes the loop's cached triangles.

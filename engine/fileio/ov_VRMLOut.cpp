@@ -105,8 +105,8 @@ void ov_VRMLOut::collect(bool splitQuads, Geometry& out) const {
     for (size_t f = 1; f <= faces; ++f) out.faceStart.push_back(f * n);
 }
 
-// A loop whose halves do not close into a cycle has no corner list and is
-// left out.
+// A loop whose halves do not close into a cycle, or that reaches a vertex
+// no longer in use, has no corner list and is left out.
 void ov_VRMLOut::collectSolid(bool splitQuads, Geometry& out) const {
     const ov_DataBase& db = *solid->getDataBase();
     std::vector<ov_Vertex*> vertices;
@@ -116,10 +116,12 @@ void ov_VRMLOut::collectSolid(bool splitQuads, Geometry& out) const {
     for (const ov_Vertex* v : vertices) out.points.push_back(v->getPosition());
     out.faceStart.push_back(0);
     std::vector<ov_Vertex*> corners;
+    std::vector<int> numbers;
     for (ov_Loop* l = db.getNextL(nullptr); l != nullptr; l = db.getNextL(l)) {
-        if (!ov_SolidLoopVertices(*l, corners)) continue;
-        std::vector<int64_t> n;
-        for (const ov_Vertex* v : corners) n.push_back(numberOf[static_cast<size_t>(v->getID())]);
+        if (!ov_SolidLoopVertices(*l, corners) ||
+            !ov_SolidCornerNumbers(corners, numberOf, numbers))
+            continue;
+        std::vector<int64_t> n(numbers.begin(), numbers.end());
         if (splitQuads && n.size() == 4) {
             n = {n[0], n[1], n[3], n[3], n[1], n[2]};
             out.indices.insert(out.indices.end(), n.begin(), n.begin() + 3);

@@ -874,3 +874,17 @@ TEST(VRMLRoundTripSolid, Block) {
     }
     ov_ExpectSameCorners(split, ov_FaceCorners(back));
 }
+
+TEST(VRMLWriteSolid, LoopReachingAFreedVertexIsLeftOut) {
+    ov_test::TempFolder folder;
+    ov_test::TestSolid solid;
+    makeSquareSolid(solid);
+    // The database frees the vertex object while a half still points at it.
+    ASSERT_TRUE(solid.db.DeleteVertex(2));
+    ov_VRMLOut out(static_cast<const ov_SolidBase*>(&solid));
+    std::string path = folder.file("freed.wrl");
+    ASSERT_TRUE(out.writeFile(path, nullptr, false));
+    const std::string text = readText(path);
+    EXPECT_NE(text.find("\t\t\t\t\t\t2.000000 0.000000 0.000000,\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t\t\tcoordIndex [\n\t\t\t\t]\n"), std::string::npos) << text;
+}
