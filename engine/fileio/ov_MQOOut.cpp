@@ -7,7 +7,9 @@
 
 #include "appearance/ov_Material.h"
 #include "base/ov_Error.h"
+#include "fileio/ov_SolidLoops.h"
 #include "shape/ov_IndexFaceSet.h"
+#include "shape/ov_SolidBase.h"
 
 namespace {
 
@@ -32,8 +34,47 @@ bool ov_MQOOut::collect() {
     materialLines.clear();
     vertexLines.clear();
     faceLines.clear();
-    if (faceSet == nullptr) return false;
-    collectFaceSet();
+    solidVertexNumbers.clear();
+    if (faceSet != nullptr) {
+        collectFaceSet();
+        return true;
+    }
+    return solid != nullptr && collectSolid();
+}
+
+bool ov_MQOOut::collectSolid() {
+    const ov_DataBase* db = solid->getDataBase();
+    if (db == nullptr || !db->checkDB()) return false;
+    collectMaterials(*solid);
+    std::vector<ov_Vertex*> vertices;
+    ov_NumberSolidVertices(*db, vertices, solidVertexNumbers);
+    for (const ov_Vertex* v : vertices) {
+        const ov_Vector& p = v->getPosition();
+        addVertex(p.x, p.y, p.z);
+    }
+    const bool palette = solid->getPaletteSize() > 0;
+    std::vector<ov_Vertex*> corners;
+    std::vector<int> numbers;
+    std::vector<int> triangles;
+    for (ov_Loop* l = db->getNextL(nullptr); l != nullptr; l = db->getNextL(l)) {
+        // Loops of fewer than three corners, and larger ones without a
+        // triangulation, have no face to write.
+        if (!ov_SolidLoopVertices(*l, corners) || corners.size() < 3 ||
+            !ov_SolidCornerNumbers(corners, solidVertexNumbers, numbers))
+            continue;
+        const int material = palette ? l->getElemMaterialID() : -1;
+        if (numbers.size() <= 4) {
+            addFace(numbers.data(), static_cast<int>(numbers.size()), material);
+            continue;
+        }
+        if (!ov_SolidLoopTriangles(*l, corners, triangles)) continue;
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const int tri[3] = {numbers[static_cast<size_t>(triangles[t])],
+                                numbers[static_cast<size_t>(triangles[t + 1])],
+                                numbers[static_cast<size_t>(triangles[t + 2])]};
+            addFace(tri, 3, material);
+        }
+    }
     return true;
 }
 
@@ -133,7 +174,10 @@ bool ov_MQOOut::writeFile(const std::string& fileName) {
     // no file behind.
     std::string text;
     if (!makeText(text)) {
-        ov_ReportError(kClass, "writeFile", 1, "No Source Error.");
+        if (faceSet == nullptr && solid != nullptr && solid->getDataBase() != nullptr)
+            ov_ReportError(kClass, "writeFile", 4, "Solid Check Error.");
+        else
+            ov_ReportError(kClass, "writeFile", 1, "No Source Error.");
         return false;
     }
     std::FILE* file = std::fopen(fileName.c_str(), "w");

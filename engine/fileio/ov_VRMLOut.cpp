@@ -5,8 +5,10 @@
 #include <cstddef>
 
 #include "base/ov_Error.h"
+#include "fileio/ov_SolidLoops.h"
 #include "fileio/ov_TextFormat.h"
 #include "shape/ov_IndexFaceSet.h"
+#include "shape/ov_SolidBase.h"
 
 namespace {
 
@@ -80,9 +82,17 @@ constexpr size_t kFlushBytes = 1 << 16;
 
 }  // namespace
 
+bool ov_VRMLOut::hasSource() const {
+    return faceSet != nullptr || (solid != nullptr && solid->getDataBase() != nullptr);
+}
+
 // A face set writes its faces as they are stored; splitting quadrilaterals
 // concerns the loops of solids.
-void ov_VRMLOut::collect(bool, Geometry& out) const {
+void ov_VRMLOut::collect(bool splitQuads, Geometry& out) const {
+    if (faceSet == nullptr) {
+        collectSolid(splitQuads, out);
+        return;
+    }
     const size_t n = static_cast<size_t>(faceSet->getVerticesPerFace());
     const std::vector<ov_FVector>& positions = faceSet->getPositions();
     const std::vector<int32_t>& indices = faceSet->getFaceIndices();
@@ -93,6 +103,35 @@ void ov_VRMLOut::collect(bool, Geometry& out) const {
     const size_t faces = std::min(static_cast<size_t>(faceSet->getFaceSize()), indices.size() / n);
     out.indices.assign(indices.begin(), indices.begin() + static_cast<ptrdiff_t>(faces * n));
     for (size_t f = 1; f <= faces; ++f) out.faceStart.push_back(f * n);
+}
+
+// A loop whose halves do not close into a cycle, or that reaches a vertex
+// no longer in use, has no corner list and is left out.
+void ov_VRMLOut::collectSolid(bool splitQuads, Geometry& out) const {
+    const ov_DataBase& db = *solid->getDataBase();
+    std::vector<ov_Vertex*> vertices;
+    std::vector<int> numberOf;
+    ov_NumberSolidVertices(db, vertices, numberOf);
+    out.points.reserve(vertices.size());
+    for (const ov_Vertex* v : vertices) out.points.push_back(v->getPosition());
+    out.faceStart.push_back(0);
+    std::vector<ov_Vertex*> corners;
+    std::vector<int> numbers;
+    for (ov_Loop* l = db.getNextL(nullptr); l != nullptr; l = db.getNextL(l)) {
+        if (!ov_SolidLoopVertices(*l, corners) ||
+            !ov_SolidCornerNumbers(corners, numberOf, numbers))
+            continue;
+        std::vector<int64_t> n(numbers.begin(), numbers.end());
+        if (splitQuads && n.size() == 4) {
+            n = {n[0], n[1], n[3], n[3], n[1], n[2]};
+            out.indices.insert(out.indices.end(), n.begin(), n.begin() + 3);
+            out.faceStart.push_back(out.indices.size());
+            out.indices.insert(out.indices.end(), n.begin() + 3, n.end());
+        } else {
+            out.indices.insert(out.indices.end(), n.begin(), n.end());
+        }
+        out.faceStart.push_back(out.indices.size());
+    }
 }
 
 bool ov_VRMLOut::write(const char* function, const std::string& fileName,

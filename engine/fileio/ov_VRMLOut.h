@@ -9,6 +9,7 @@
 #include "math/ov_Vector.h"
 
 class ov_IndexFaceSet;
+class ov_SolidBase;
 
 // Writes a model as a VRML 2.0 file: one Shape inside a Transform, with a
 // fixed light and navigation setup, optionally with a coordinate animation
@@ -17,6 +18,9 @@ class ov_IndexFaceSet;
 class ov_VRMLOut {
   public:
     explicit ov_VRMLOut(const ov_IndexFaceSet* source) : faceSet(source) {}
+    // A solid writes its vertices in identifier order and its loops with
+    // their corners along their halves.
+    explicit ov_VRMLOut(const ov_SolidBase* source) : solid(source) {}
     virtual ~ov_VRMLOut() = default;
     ov_VRMLOut(const ov_VRMLOut&) = delete;
     ov_VRMLOut& operator=(const ov_VRMLOut&) = delete;
@@ -40,12 +44,14 @@ class ov_VRMLOut {
         std::vector<int64_t> indices;
         std::vector<size_t> faceStart;
     };
-    bool hasSource() const { return faceSet != nullptr; }
+    bool hasSource() const;
     void collect(bool splitQuads, Geometry& out) const;
+    void collectSolid(bool splitQuads, Geometry& out) const;
     // Writes the whole file; keys null for a still model.
     bool write(const char* function, const std::string& fileName, const ov_Material* material,
                bool splitQuads, const std::vector<double>* keys,
                const std::vector<ov_Vector>* keyValues) const;
 
-    const ov_IndexFaceSet* faceSet;
+    const ov_IndexFaceSet* faceSet = nullptr;
+    const ov_SolidBase* solid = nullptr;
 };

@@ -6,8 +6,9 @@
 #include "fileio/ov_DXFOut.h"
 #include "fileio/ov_DXFParser.h"
 #include "fileio/ov_FileTestSupport.h"
-#include "support/ov_ErrorCapture.h"
+#include "fileio/ov_SolidFileSupport.h"
 #include "shape/ov_IndexFaceSet.h"
+#include "support/ov_ErrorCapture.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST(DXFWrite, ExactTextOfATriangle) {
     EXPECT_EQ(ov_ReadWholeFile(dir.file("three.dxf")), head + corners + tail);
 
     EXPECT_FALSE(set.writeDXFFile("/nonexistent/folder/x.dxf", false));
-    ov_DXFOut none(nullptr);
+    ov_DXFOut none(static_cast<const ov_IndexFaceSet*>(nullptr));
     EXPECT_FALSE(none.writeFile(dir.file("n.dxf"), false));
 }
 
@@ -190,3 +191,57 @@ TEST(DXFCorpus, EveryFile) {
 }
 
 }  // namespace
+
+TEST(DXFWriteSolid, ExactTextOfATriangleLoop) {
+    ov_test::TestSolid solid;
+    ASSERT_NE(solid.makePolygon({{0, 0, 0}, {1.5, 0, 0}, {0, -2, 0.25}}, false, true), nullptr);
+    ov_test::TempFolder dir;
+    ov_DXFOut out(static_cast<const ov_SolidBase*>(&solid));
+    // The corners run along the loop from its one half on.
+    const std::string head = " 0\nSECTION\n 2\nENTITIES\n 999\nCreated By Orvane ToolKit\n";
+    const std::string corners =
+        " 0\n3DFACE\n 8\nlayer1\n"
+        " 10\n1.500000\n 20\n0.000000\n 30\n0.000000\n"
+        " 11\n0.000000\n 21\n-2.000000\n 31\n0.250000\n"
+        " 12\n0.000000\n 22\n0.000000\n 32\n0.000000\n";
+    const std::string fourth = " 13\n0.000000\n 23\n0.000000\n 33\n0.000000\n";
+    const std::string tail = " 0\nENDSEC\n 0\nEOF\n";
+    ASSERT_TRUE(out.writeFile(dir.file("four.dxf"), false));
+    EXPECT_EQ(ov_ReadWholeFile(dir.file("four.dxf")), head + corners + fourth + tail);
+    ASSERT_TRUE(out.writeFile(dir.file("three.dxf"), true));
+    EXPECT_EQ(ov_ReadWholeFile(dir.file("three.dxf")), head + corners + tail);
+}
+
+TEST(DXFWriteSolid, Failures) {
+    ov_test::TempFolder dir;
+    ov_DXFOut none(static_cast<const ov_SolidBase*>(nullptr));
+    EXPECT_FALSE(none.writeFile(dir.file("n.dxf"), false));
+    ov_test::TestSolid noDataBase;
+    noDataBase.setDataBase(nullptr);
+    ov_DXFOut empty(static_cast<const ov_SolidBase*>(&noDataBase));
+    EXPECT_FALSE(empty.writeFile(dir.file("n.dxf"), false));
+
+    // A pentagon loop has no 3DFACE form: nothing is written.
+    ov_test::TestSolid pentagon;
+    ASSERT_NE(
+        pentagon.makePolygon({{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0}}, false, true),
+        nullptr);
+    ov_test::ErrorCapture errors;
+    ov_DXFOut out(static_cast<const ov_SolidBase*>(&pentagon));
+    EXPECT_FALSE(out.writeFile(dir.file("p.dxf"), true));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("p.dxf")));
+    EXPECT_NE(errors.text().find("Loop Vertex Count Error: loop 1."), std::string::npos);
+}
+
+TEST(DXFRoundTripSolid, Block) {
+    ov_test::TestSolid block;
+    ASSERT_TRUE(block.makeBlock(1, 2, 3));
+    ov_test::TempFolder dir;
+    ov_DXFOut out(static_cast<const ov_SolidBase*>(&block));
+    ASSERT_TRUE(out.writeFile(dir.file("b.dxf"), false));
+    ov_IndexFaceSet back;
+    ASSERT_TRUE(back.readDXFFile(dir.file("b.dxf"), true));
+    EXPECT_EQ(back.getFaceType(), FACE_QUADS);
+    EXPECT_EQ(back.getPosSize(), 8);
+    ov_ExpectSameCorners(ov_SolidCorners(block), ov_FaceCorners(back));
+}

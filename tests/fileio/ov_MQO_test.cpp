@@ -8,6 +8,7 @@
 #include "fileio/ov_FileTestSupport.h"
 #include "fileio/ov_MQOOut.h"
 #include "fileio/ov_MQOParser.h"
+#include "fileio/ov_SolidFileSupport.h"
 #include "image/ov_IFSTexture.h"
 #include "image/ov_Image.h"
 #include "image/ov_MeshTexture.h"
@@ -680,7 +681,7 @@ TEST(MQOWrite, WithoutPaletteAndMaterialLineCases) {
     EXPECT_NE(text.find("\t\"mate0\" col(1.000 1.000 1.000 1.000) dif(0.000)"), std::string::npos)
         << text;
 
-    ov_MQOOut none(nullptr);
+    ov_MQOOut none(static_cast<const ov_IndexFaceSet*>(nullptr));
     ov_test::TempFolder dir;
     ErrorCapture errors;
     EXPECT_FALSE(none.writeFile(dir.file("n.mqo")));
@@ -880,4 +881,117 @@ TEST(MQOLines, FileLinesAreCutAfter510Bytes) {
         // Text in memory is not cut.
         EXPECT_TRUE(set.readMQOData(text, "obj", -1, true, true, false));
     }
+}
+
+// ---- Writer, solid sources ---------------------------------------------------
+
+// An L-shaped loop of six corners (area 3) in the z = 0 plane, facing +z.
+const std::vector<ov_Vector> kLShape = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0},
+                                        {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+
+TEST(MQOWriteSolid, ExactTextOfAnLShapedLoop) {
+    ov_test::TestSolid solid;
+    ov_Loop* loop = solid.makePolygon(kLShape, false, true);
+    ASSERT_NE(loop, nullptr);
+    ov_Material m;
+    m.setDiffuse(0.5, 0.5, 0.5);
+    solid.pushPalette(m);
+    loop->setElemMaterialID(0);
+    std::string text;
+    ov_MQOOut out(static_cast<const ov_SolidBase*>(&solid));
+    ASSERT_TRUE(out.makeText(text));
+    // The loop's triangles, each reversed like any written face.
+    EXPECT_EQ(text,
+              "Metasequoia Document\n"
+              "Format Text Ver 1.0\n"
+              "\n"
+              "Material 1 {\n"
+              "\t\"mate0\" col(1.000 1.000 1.000 1.000) dif(0.500) amb(0.300) emi(0.000) "
+              "spc(0.200) power(17.00)\n"
+              "}\n"
+              "Object \"obj1\" {\n"
+              "\tvertex 6 {\n"
+              "\t\t0.0000 0.0000 0.0000\n"
+              "\t\t2.0000 0.0000 0.0000\n"
+              "\t\t2.0000 1.0000 0.0000\n"
+              "\t\t1.0000 1.0000 0.0000\n"
+              "\t\t1.0000 2.0000 0.0000\n"
+              "\t\t0.0000 2.0000 0.0000\n"
+              "\t}\n"
+              "\tface 4 {\n"
+              "\t\t3 V(5 4 3) M(0)\n"
+              "\t\t3 V(0 5 3) M(0)\n"
+              "\t\t3 V(1 0 3) M(0)\n"
+              "\t\t3 V(2 1 3) M(0)\n"
+              "\t}\n"
+              "}\n"
+              "Eof\n");
+}
+
+TEST(MQOWriteSolid, Failures) {
+    ov_test::TempFolder dir;
+    ErrorCapture errors;
+    ov_MQOOut none(static_cast<const ov_SolidBase*>(nullptr));
+    EXPECT_FALSE(none.writeFile(dir.file("n.mqo")));
+    EXPECT_EQ(errors.take(), ErrorCapture::report("ov_MQOOut", "writeFile", 1, "No Source Error."));
+
+    // A loop whose one half belongs to another loop: the solid fails its
+    // check, nothing is written and no file is made.
+    ov_test::TestSolid block;
+    ASSERT_TRUE(block.makeBlock(1, 1, 1));
+    ov_Loop* first = block.db.getLData(1);
+    ov_Half* own = first->getOneHalf();
+    first->setOneHalf(block.db.getLData(2)->getOneHalf());
+    ov_MQOOut out(static_cast<const ov_SolidBase*>(&block));
+    std::string text = "old";
+    EXPECT_FALSE(out.makeText(text));
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(out.writeFile(dir.file("bad.mqo")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("bad.mqo")));
+    EXPECT_NE(
+        errors.text().find(ErrorCapture::report("ov_MQOOut", "writeFile", 4, "Solid Check Error.")),
+        std::string::npos);
+    first->setOneHalf(own);
+    EXPECT_TRUE(out.makeText(text));
+}
+
+TEST(MQORoundTripSolid, Block) {
+    ov_test::TestSolid block;
+    ASSERT_TRUE(block.makeBlock(1, 2, 3));
+    ov_test::TempFolder dir;
+    ov_MQOOut out(static_cast<const ov_SolidBase*>(&block));
+    ASSERT_TRUE(out.writeFile(dir.file("b.mqo")));
+    ov_IndexFaceSet back;
+    ASSERT_TRUE(back.readMQOFile(dir.file("b.mqo"), "obj1", true, true, false));
+    EXPECT_EQ(back.getPosSize(), 8);
+    // Each square a, b, c, d comes back as the triangles (b, c, d) and (b, d, a).
+    ov_Corners expected;
+    for (const std::vector<ov_Vector>& q : ov_SolidCorners(block)) {
+        expected.push_back({q[1], q[2], q[3]});
+        expected.push_back({q[1], q[3], q[0]});
+    }
+    ov_ExpectSameCorners(expected, ov_FaceCorners(back));
+}
+
+TEST(MQORoundTripSolid, LShapedLoopAsItsTriangles) {
+    ov_test::TestSolid solid;
+    ASSERT_NE(solid.makePolygon(kLShape, false, true), nullptr);
+    ov_test::TempFolder dir;
+    ov_MQOOut out(static_cast<const ov_SolidBase*>(&solid));
+    ASSERT_TRUE(out.writeFile(dir.file("l.mqo")));
+    ov_IndexFaceSet back;
+    ASSERT_TRUE(back.readMQOFile(dir.file("l.mqo"), "obj1", true, true, false));
+    ASSERT_EQ(back.getPosSize(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(back.getPosVec(i), kLShape[static_cast<size_t>(i)]);
+    // Four triangles that keep the loop's winding and cover exactly its area.
+    ASSERT_EQ(back.getFaceSize(), 4);
+    double area = 0;
+    for (const std::vector<ov_Vector>& t : ov_FaceCorners(back)) {
+        ov_Vector n = (t[1] - t[0]) ^ (t[2] - t[0]);
+        EXPECT_DOUBLE_EQ(n.x, 0);
+        EXPECT_DOUBLE_EQ(n.y, 0);
+        EXPECT_GT(n.z, 0);
+        area += n.z / 2;
+    }
+    EXPECT_DOUBLE_EQ(area, 3.0);
 }

@@ -9,6 +9,7 @@
 #include "fileio/ov_FileTestSupport.h"
 #include "fileio/ov_STLOut.h"
 #include "fileio/ov_STLParser.h"
+#include "fileio/ov_SolidFileSupport.h"
 #include "shape/ov_IndexFaceSet.h"
 #include "support/ov_ErrorCapture.h"
 
@@ -247,7 +248,7 @@ TEST(STLWrite, DegenerateNormalAndFailures) {
               std::string::npos);
 
     EXPECT_FALSE(set.writeSTLFile("/nonexistent/folder/x.stl"));
-    ov_STLOut none(nullptr);
+    ov_STLOut none(static_cast<const ov_IndexFaceSet*>(nullptr));
     EXPECT_FALSE(none.writeFile(dir.file("n.stl")));
     // A full device: the write error is not success.
     if (std::FILE* full = std::fopen("/dev/full", "w")) {
@@ -326,3 +327,62 @@ TEST(STLCorpus, EveryFile) {
 }
 
 }  // namespace
+
+TEST(STLWriteSolid, SquareLoopExactText) {
+    ov_test::TestSolid solid;
+    ASSERT_NE(solid.makePolygon({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, false, true),
+              nullptr);
+    ov_test::TempFolder dir;
+    std::string path = dir.file("s.stl");
+    ov_STLOut out(static_cast<const ov_SolidBase*>(&solid));
+    ASSERT_TRUE(out.writeFile(path));
+    // The loop's own normal and its corners from its one half on.
+    EXPECT_EQ(ov_ReadWholeFile(path),
+              "solid design\n"
+              " facet normal 0.000000e+00 0.000000e+00 1.000000e+00\n"
+              "  outer loop\n"
+              "   vertex 2.000000e+00 1.000000e+00 0.000000e+00\n"
+              "   vertex 0.000000e+00 1.000000e+00 0.000000e+00\n"
+              "   vertex 0.000000e+00 0.000000e+00 0.000000e+00\n"
+              "   vertex 2.000000e+00 0.000000e+00 0.000000e+00\n"
+              "  endloop\n"
+              " endfacet\n"
+              "endsolid design\n");
+}
+
+TEST(STLWriteSolid, Failures) {
+    ov_test::TempFolder dir;
+    ov_STLOut none(static_cast<const ov_SolidBase*>(nullptr));
+    EXPECT_FALSE(none.writeFile(dir.file("n.stl")));
+
+    // Collinear corners have no loop normal: nothing is written.
+    ov_test::TestSolid line;
+    ASSERT_NE(line.makePolygon({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false, true), nullptr);
+    ov_test::ErrorCapture errors;
+    ov_STLOut out(static_cast<const ov_SolidBase*>(&line));
+    for (bool binary : {false, true}) {
+        EXPECT_FALSE(out.writeFile(dir.file("l.stl"), binary));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("l.stl")));
+    }
+    EXPECT_NE(errors.text().find("Loop Normal Error: loop 1."), std::string::npos);
+}
+
+TEST(STLRoundTripSolid, Block) {
+    ov_test::TestSolid block;
+    ASSERT_TRUE(block.makeBlock(1, 2, 3));
+    ov_test::TempFolder dir;
+    ov_STLOut out(static_cast<const ov_SolidBase*>(&block));
+    ASSERT_TRUE(out.writeFile(dir.file("b.stl")));
+    ov_IndexFaceSet back;
+    ASSERT_TRUE(back.readSTLFile(dir.file("b.stl"), true, 0.0));
+    EXPECT_EQ(back.getFaceType(), FACE_QUADS);
+    EXPECT_EQ(back.getPosSize(), 8);
+    ov_ExpectSameCorners(ov_SolidCorners(block), ov_FaceCorners(back));
+
+    // Binary: each square loop as its two triangles, 8 corners shared.
+    ASSERT_TRUE(out.writeFile(dir.file("b.bin.stl"), true));
+    EXPECT_EQ(ov_ReadWholeFile(dir.file("b.bin.stl")).size(), 84u + 50u * 12u);
+    ASSERT_TRUE(back.readSTLFile(dir.file("b.bin.stl"), true, 0.0));
+    EXPECT_EQ(back.getFaceSize(), 12);
+    EXPECT_EQ(back.getPosSize(), 8);
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appearance/ov_Material.h"
+#include "fileio/ov_SolidFileSupport.h"
 #include "fileio/ov_VRMLOut.h"
 #include "fileio/ov_VRMLParser.h"
 #include "math/ov_HeapBase.h"
@@ -663,7 +664,7 @@ TEST(VRMLWrite, Failures) {
     EXPECT_EQ(capture.take(),
               ov_test::ErrorCapture::report("ov_VRMLOut", "writeAnimationFile", 3,
                                             "File Open Error: /nonexistent/folder/x.wrl."));
-    ov_VRMLOut none(nullptr);
+    ov_VRMLOut none(static_cast<const ov_IndexFaceSet*>(nullptr));
     EXPECT_FALSE(none.writeFile(folder.file("none.wrl"), nullptr, false));
     EXPECT_EQ(capture.take(),
               ov_test::ErrorCapture::report("ov_VRMLOut", "writeFile", 1, "No Source Error."));
@@ -791,3 +792,99 @@ TEST(VRMLRoundTrip, NumbersIgnoreCommaDecimalLocale) {
 }
 
 }  // namespace
+
+// ---- Solid sources ----------------------------------------------------------
+
+// A square loop over vertices 2 to 5; vertex 1 was freed, so the written
+// numbers are not the identifiers.
+void makeSquareSolid(ov_test::TestSolid& solid) {
+    ASSERT_TRUE(solid.makePoint({{9, 9, 9}}));
+    ASSERT_NE(solid.makePolygon({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}), nullptr);
+    ASSERT_TRUE(solid.db.DeleteVertex(1));
+    ASSERT_EQ(solid.db.getVNum(), 4);
+}
+
+TEST(VRMLWriteSolid, ExactText) {
+    ov_test::TempFolder folder;
+    ov_test::TestSolid solid;
+    makeSquareSolid(solid);
+    ov_VRMLOut out(static_cast<const ov_SolidBase*>(&solid));
+    std::string path = folder.file("solid.wrl");
+    const std::string points =
+        "\t\t\tgeometry IndexedFaceSet {\n"
+        "\t\t\t\tcoord DEF C Coordinate {\n"
+        "\t\t\t\t\tpoint [\n"
+        "\t\t\t\t\t\t0.000000 0.000000 0.000000,\n"
+        "\t\t\t\t\t\t2.000000 0.000000 0.000000,\n"
+        "\t\t\t\t\t\t2.000000 1.000000 0.000000,\n"
+        "\t\t\t\t\t\t0.000000 1.000000 0.000000\n"
+        "\t\t\t\t\t]\n"
+        "\t\t\t\t}\n"
+        "\t\t\t\tcoordIndex [\n";
+    const std::string tail =
+        "\t\t\t\t]\n"
+        "\t\t\t\tcolorPerVertex TRUE\n"
+        "\t\t\t\tconvex TRUE\n"
+        "\t\t\t}\n"
+        "\t\t}\n"
+        "\t]\n"
+        "}\n";
+    const std::string head = std::string(kWriteHead) + "\t\tShape {\n" + points;
+    // The loop runs from its one half on: vertices 4, 5, 2, 3.
+    ASSERT_TRUE(out.writeFile(path, nullptr, false));
+    EXPECT_EQ(readText(path), head + "\t\t\t\t\t\t2, 3, 0, 1, -1\n" + tail);
+    ASSERT_TRUE(out.writeFile(path, nullptr, true));
+    EXPECT_EQ(readText(path), head + "\t\t\t\t\t\t2, 3, 1, -1,\n\t\t\t\t\t\t1, 3, 0, -1\n" + tail);
+}
+
+TEST(VRMLWriteSolid, NoSource) {
+    ov_test::TempFolder folder;
+    ov_test::ErrorCapture capture;
+    ov_VRMLOut none(static_cast<const ov_SolidBase*>(nullptr));
+    EXPECT_FALSE(none.writeFile(folder.file("none.wrl"), nullptr, false));
+    ov_test::TestSolid noDataBase;
+    noDataBase.setDataBase(nullptr);
+    ov_VRMLOut empty(static_cast<const ov_SolidBase*>(&noDataBase));
+    EXPECT_FALSE(empty.writeFile(folder.file("none.wrl"), nullptr, false));
+    EXPECT_EQ(capture.text(),
+              ov_test::ErrorCapture::report("ov_VRMLOut", "writeFile", 1, "No Source Error.") +
+                  ov_test::ErrorCapture::report("ov_VRMLOut", "writeFile", 1, "No Source Error."));
+}
+
+TEST(VRMLRoundTripSolid, Block) {
+    ov_test::TempFolder folder;
+    ov_test::TestSolid block;
+    ASSERT_TRUE(block.makeBlock(1, 2, 3));
+    ov_VRMLOut out(static_cast<const ov_SolidBase*>(&block));
+    ASSERT_TRUE(out.writeFile(folder.file("b.wrl"), nullptr, false));
+    ov_IndexFaceSet back;
+    ASSERT_TRUE(back.readVRMLFile(folder.file("b.wrl"), false, false));
+    EXPECT_EQ(back.getFaceType(), FACE_QUADS);
+    EXPECT_EQ(back.getPosSize(), 8);
+    ov_ExpectSameCorners(ov_SolidCorners(block), ov_FaceCorners(back));
+
+    // Split: each square as the triangles (a, b, d) and (d, b, c).
+    ASSERT_TRUE(out.writeFile(folder.file("s.wrl"), nullptr, true));
+    ASSERT_TRUE(back.readVRMLFile(folder.file("s.wrl"), false, false));
+    ASSERT_EQ(back.getFaceSize(), 12);
+    ov_Corners split;
+    for (const std::vector<ov_Vector>& q : ov_SolidCorners(block)) {
+        split.push_back({q[0], q[1], q[3]});
+        split.push_back({q[3], q[1], q[2]});
+    }
+    ov_ExpectSameCorners(split, ov_FaceCorners(back));
+}
+
+TEST(VRMLWriteSolid, LoopReachingAFreedVertexIsLeftOut) {
+    ov_test::TempFolder folder;
+    ov_test::TestSolid solid;
+    makeSquareSolid(solid);
+    // The database frees the vertex object while a half still points at it.
+    ASSERT_TRUE(solid.db.DeleteVertex(2));
+    ov_VRMLOut out(static_cast<const ov_SolidBase*>(&solid));
+    std::string path = folder.file("freed.wrl");
+    ASSERT_TRUE(out.writeFile(path, nullptr, false));
+    const std::string text = readText(path);
+    EXPECT_NE(text.find("\t\t\t\t\t\t2.000000 0.000000 0.000000,\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t\t\tcoordIndex [\n\t\t\t\t]\n"), std::string::npos) << text;
+}
