@@ -264,11 +264,13 @@ TEST_F(DemoE2E, ArrowKeysGrowAndShrinkTheSmoke) {
     keep(grab(), "before_up");
 
     // Held Up: 1 % a frame until the smoke covers far more of the screen.
+    // Held past three times the start, so that the flicker of respawning
+    // puffs cannot take the settled picture back under twice.
     key(XK_Up, true);
     int grown = 0;
     EXPECT_TRUE(waitForPicture([&](const Picture& p) {
         grown = census(p).smoke;
-        return grown > 2 * initial;
+        return grown > 3 * initial;
     })) << "initial "
         << initial << ", last " << grown;
     key(XK_Up, false);
