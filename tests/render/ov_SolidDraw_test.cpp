@@ -3,146 +3,32 @@
 // triangles, hidden loops and pick names. Pictures are read back.
 
 #include <FL/Fl.H>
-#include <FL/Fl_Gl_Window.H>
 #include <FL/Fl_Window.H>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
-#include "appearance/ov_StandardMaterials.h"
 #include "model/ov_Model.h"
 #include "render/ov_FaceDraw.h"
-#include "render/ov_GraphicsEngine.h"
 #include "render/ov_LineDraw.h"
 #include "render/ov_PointDraw.h"
 #include "solid/ov_Curve.h"
-#include "support/ov_GLTestSupport.h"
+#include "support/ov_DrawerFixture.h"
 #include "support/ov_TestSolid.h"
 
 namespace {
 
-constexpr int kSize = 64;  // pixels; the view spans -2 .. 2, 16 pixels per unit
-
-class Canvas : public Fl_Gl_Window {
-  public:
-    Canvas(int w, int h) : Fl_Gl_Window(0, 0, w, h) { mode(FL_RGB | FL_DOUBLE | FL_DEPTH); }
-    void draw() override {}
-};
-
-// This file's windows get three seconds to show something, not two.
-bool pumpUntil(const std::function<bool()>& cond) {
-    return ov_test::pumpUntil(cond, std::chrono::seconds(3));
-}
-
-struct RGB {
-    int r, g, b;
-    bool operator==(const RGB& o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator<(const RGB& o) const { return r != o.r ? r < o.r : g != o.g ? g < o.g : b < o.b; }
-};
-
-std::ostream& operator<<(std::ostream& os, const RGB& c) {
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-RGB rgb(double r, double g, double b) {
-    auto q = [](double v) { return static_cast<int>(v * 255.0 + 0.5); };
-    return {q(r), q(g), q(b)};
-}
-
-void expectColor(const RGB& got, const RGB& want, int tol = 2) {
-    EXPECT_NEAR(got.r, want.r, tol) << got << " vs " << want;
-    EXPECT_NEAR(got.g, want.g, tol) << got << " vs " << want;
-    EXPECT_NEAR(got.b, want.b, tol) << got << " vs " << want;
-}
+using ov_test::RGB;
+using ov_test::expectColor;
+using ov_test::rgb;
 
 const RGB kBlack{0, 0, 0};
 
-// One GL context for the whole file; every test starts from a cleared
-// back buffer with the engine's fixed state and an orthographic view.
-class SolidDraw : public testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        ov_InitStandardMaterials();
-        top = new Fl_Window(50, 50, kSize, kSize, "solid drawers");
-        canvas = new Canvas(kSize, kSize);
-        top->end();
-        top->show();
-        ASSERT_TRUE(pumpUntil([] { return canvas->shown() && canvas->visible(); }));
-        Fl::check();
-    }
-    static void TearDownTestSuite() {
-        delete top;
-        top = nullptr;
-        canvas = nullptr;
-    }
-
-    void SetUp() override {
-        canvas->make_current();
-        ov_GraphicsEngine engine;
-        engine.initGLState();
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-2, 2, -2, 2, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_LIGHT0);
-        glDrawBuffer(GL_BACK);
-        glReadBuffer(GL_BACK);
-        clear();
-    }
-
-    static void clear() {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-
-    // A white directional light shining along -z.
-    static void lightFromViewer() {
-        const GLfloat pos[4] = {0, 0, 1, 0};
-        const GLfloat white[4] = {1, 1, 1, 1};
-        const GLfloat black[4] = {0, 0, 0, 1};
-        glLightfv(GL_LIGHT0, GL_POSITION, pos);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-        glEnable(GL_LIGHT0);
-    }
-
-    static std::vector<unsigned char> frame() { return ov_test::readFrame(kSize, kSize); }
-
-    // Pixel at world coordinates (x, y) of the orthographic view.
-    static RGB at(double x, double y) {
-        int px = static_cast<int>((x + 2) * kSize / 4);
-        int py = static_cast<int>((y + 2) * kSize / 4);
-        unsigned char c[4];
-        glFinish();
-        glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, c);
-        return {c[0], c[1], c[2]};
-    }
-
-    static std::set<RGB> colors(const std::vector<unsigned char>& px) {
-        std::set<RGB> out;
-        for (size_t i = 0; i < px.size(); i += 4) out.insert({px[i], px[i + 1], px[i + 2]});
-        return out;
-    }
-
-    static Fl_Window* top;
-    static Canvas* canvas;
-
-  public:
-    ov_PointDraw points;
-    ov_LineDraw lines;
-    ov_FaceDraw faces;
-};
-
-Fl_Window* SolidDraw::top = nullptr;
-Canvas* SolidDraw::canvas = nullptr;
+class SolidDraw : public ov_test::DrawerFixture {};
 
 // A solid shape of the solid-model family.
 struct DrawnSolid : ov_test::TestSolid {
