@@ -22,8 +22,8 @@
 
 namespace {
 
-using ov_test::RGB;
 using ov_test::expectColor;
+using ov_test::RGB;
 using ov_test::rgb;
 
 const RGB kBlack{0, 0, 0};
