@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "model/ov_Model.h"
 #include "shape/ov_IndexFaceSet.h"
 #include "support/ov_ErrorCapture.h"
 #include "support/ov_TestSolid.h"
@@ -84,6 +85,18 @@ TEST(SolidBase, DrawingListsAfterABuildAreTheRebuiltOnes) {
         EXPECT_EQ(ids(s.getLoopList()), (std::vector<int>{2}));
         EXPECT_EQ(ids(s.getEdgeList()), (std::vector<int>{1, 3, 4, 5, 2}));
     }
+}
+
+TEST(SolidBase, AttachedToAModelDrawsNothingByDefault) {
+    // A bare solid shape is no solid-model shape of a drawable kind.
+    TestSolid solid;
+    ov_Model fresh(&solid);
+    EXPECT_EQ(fresh.getDrawFlags(), 0);
+    ov_IndexFaceSet set;
+    ov_Model m(&set);
+    ASSERT_EQ(m.getDrawFlags(), 4);
+    m.setShape(&solid);
+    EXPECT_EQ(m.getDrawFlags(), 0);
 }
 
 TEST(SolidBase, Wrappers) {
