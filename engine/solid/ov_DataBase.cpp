@@ -389,28 +389,8 @@ bool ov_DataBase::LCheck(int id) const {
     return checkKind(lAdmin, loops, id, "LCheck", "Loop Admin Error");
 }
 
-namespace {
-
-// The elements lie in creation order, so the walk over a kind is sequential;
-// the elements they link to are not. Asking for those a few elements ahead
-// keeps several of the scattered reads in flight at once.
-constexpr size_t kLookAhead = 8;
-
-inline void prefetch(const void* p) {
-#if defined(__GNUC__)
-    if (p) __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-
-}  // namespace
-
 bool ov_DataBase::passesAllChecks() const {
-    const std::vector<ov_Vertex*>& vs = vertices.pointers();
-    for (size_t i = 0; i < vs.size(); ++i) {
-        if (i + kLookAhead < vs.size()) prefetch(vs[i + kLookAhead]->getOneHalf());
-        const ov_Vertex* v = vs[i];
+    for (const ov_Vertex* v : vertices.pointers()) {
         if (!v->isLive()) continue;
         const ov_Half* h = v->getOneHalf();
         if (h && h->getVertex() != v) return false;
@@ -419,13 +399,7 @@ bool ov_DataBase::passesAllChecks() const {
     // loop has a live next half on the same loop whose previous link points
     // back, the walk from a loop's one half can only close at that half
     // (a half reached twice would have two previous halves).
-    const std::vector<ov_Half*>& hs = halves.pointers();
-    for (size_t i = 0; i < hs.size(); ++i) {
-        if (i + kLookAhead < hs.size()) {
-            prefetch(hs[i + kLookAhead]->getNext());
-            prefetch(hs[i + kLookAhead]->getPrev());
-        }
-        const ov_Half* h = hs[i];
+    for (const ov_Half* h : halves.pointers()) {
         if (!h->isLive()) continue;
         const ov_Half* next = h->getNext();
         const ov_Half* prev = h->getPrev();
@@ -434,22 +408,13 @@ bool ov_DataBase::passesAllChecks() const {
         const ov_Loop* l = h->getLoop();
         if (l && (!next || !next->isLive() || next->getLoop() != l)) return false;
     }
-    const std::vector<ov_Edge*>& es = edges.pointers();
-    for (size_t i = 0; i < es.size(); ++i) {
-        if (i + kLookAhead < es.size()) {
-            prefetch(es[i + kLookAhead]->getLeftHalf());
-            prefetch(es[i + kLookAhead]->getRightHalf());
-        }
-        const ov_Edge* e = es[i];
+    for (const ov_Edge* e : edges.pointers()) {
         if (!e->isLive()) continue;
         const ov_Half* left = e->getLeftHalf();
         const ov_Half* right = e->getRightHalf();
         if (!left || left->getEdge() != e || !right || right->getEdge() != e) return false;
     }
-    const std::vector<ov_Loop*>& ls = loops.pointers();
-    for (size_t i = 0; i < ls.size(); ++i) {
-        if (i + kLookAhead < ls.size()) prefetch(ls[i + kLookAhead]->getOneHalf());
-        const ov_Loop* l = ls[i];
+    for (const ov_Loop* l : loops.pointers()) {
         if (!l->isLive()) continue;
         const ov_Half* h = l->getOneHalf();
         if (h && (!h->isLive() || h->getLoop() != l)) return false;

@@ -221,8 +221,26 @@ TEST(Elements, CheckFailureTable) {
         c.corrupt(db);
         ov_test::ErrorCapture capture;
         EXPECT_FALSE(c.check(db));
-        EXPECT_EQ(capture.text(), c.expected);
+        EXPECT_EQ(capture.take(), c.expected);
+        // The whole-database check gives what the four kind checks give.
+        const bool kinds = db.VCheck(-1) & db.HCheck(-1) & db.ECheck(-1) & db.LCheck(-1);
+        const std::string kindReports = capture.take();
+        EXPECT_FALSE(kinds);
+        EXPECT_EQ(db.checkDB(), kinds);
+        EXPECT_EQ(capture.take(), kindReports);
     }
+}
+
+TEST(Elements, WholeCheckAcceptsWhatTheKindChecksAccept) {
+    // Deleting a half keeps its object and its links, so the walk of loop 1
+    // still closes through it and no check of a live element fails.
+    ov_DataBase db;
+    buildBox(db);
+    ASSERT_TRUE(db.DeleteHalf(5));
+    ov_test::ErrorCapture capture;
+    EXPECT_TRUE(db.VCheck(-1) && db.HCheck(-1) && db.ECheck(-1) && db.LCheck(-1));
+    EXPECT_TRUE(db.checkDB());
+    EXPECT_EQ(capture.text(), "");
 }
 
 TEST(Elements, ConsistentElementsPassTheirChecks) {
