@@ -146,6 +146,9 @@ bool ov_IFSetHandle::DefineNewEH(int i, int j, bool share) {
             ov_Half* right = e->getRightHalf();
             const ov_Vertex* lv = left->getVertex();
             const ov_Vertex* rv = right->getVertex();
+            // The edge may have changed since it was listed (between direct
+            // calls); only an edge still joining i and j counts.
+            if (!((lv == vi && rv == vj) || (lv == vj && rv == vi))) continue;
             const size_t id = static_cast<size_t>(entry.edgeID);
             if (useCount.size() <= id) useCount.resize(id + 1, 0);
             if (useCount[id] < 255) ++useCount[id];
