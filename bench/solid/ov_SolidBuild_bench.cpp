@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "appearance/ov_Palette.h"
-#include "shape/ov_SolidBase.h"
+#include "support/ov_TestSolid.h"
 
 // Heap bytes in use and their peak, for the memory comparison.
 static std::atomic<long long> heapInUse{0};
@@ -61,32 +60,6 @@ double threadSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
-
-// The smallest concrete solid shape, with its own database.
-struct Storage {
-    ov_DataBase ownDb;
-    ov_Palette ownPalette;
-};
-class BenchSolid : private Storage, public ov_SolidBase {
-  public:
-    BenchSolid() : ov_SolidBase(&ownDb) { setPaletteData(&ownPalette); }
-    bool readSMFFile(const std::string&) override { return false; }
-    bool readVRMLFile(const std::string&, bool, bool) override { return false; }
-    bool readSTLFile(const std::string&, bool, double) override { return false; }
-    bool readHRCFile(const std::string&) override { return false; }
-    bool readRDSFile(const std::string&, bool) override { return false; }
-    bool readDXFFile(const std::string&, bool) override { return false; }
-    bool readMQOFile(const std::string&, const std::string&, bool, bool, bool) override {
-        return false;
-    }
-    bool writeVRMLAnimationFile(const std::string&, const std::vector<double>&,
-                                const std::vector<ov_Vector>&, const ov_Material*, bool) override {
-        return false;
-    }
-    bool writeVRMLFile(const std::string&, const ov_Material*, bool) override { return false; }
-    bool writeSTLFile(const std::string&) override { return false; }
-    bool writeDXFFile(const std::string&, bool) override { return false; }
-};
 
 struct Mesh {
     std::vector<ov_Vector> positions;
@@ -136,14 +109,32 @@ struct Result {
     long long peakBytes;
 };
 
-Result buildOurs(const Mesh& mesh, bool& ok) {
-    BenchSolid solid;
+struct Counts {
+    long long vertices, halves, edges, loops;
+};
+
+Result buildOurs(const Mesh& mesh, bool& ok, Counts& counts) {
+    ov_test::TestSolid solid;
     const long long base = heapInUse.load();
     heapPeak = base;
     const double t0 = threadSeconds();
     ok = solid.makeIFSet(&mesh.positions, &mesh.faces, nullptr, true);
     const double t1 = threadSeconds();
+    counts = {solid.db.getVNum(), solid.db.getHNum(), solid.db.getENum(), solid.db.getLNum()};
     return {t1 - t0, heapPeak.load() - base};
+}
+
+// The least heap the element model needs for a built mesh: each element
+// object, its entry in its kind's pointer sequence and its byte in the
+// identifier administrator. Everything else a build holds is above this.
+double floorBytes(const Counts& c) {
+    const auto perElement = [](std::size_t objectSize) {
+        return static_cast<double>(objectSize + sizeof(void*) + 1);
+    };
+    return static_cast<double>(c.vertices) * perElement(sizeof(ov_Vertex)) +
+           static_cast<double>(c.halves) * perElement(sizeof(ov_Half)) +
+           static_cast<double>(c.edges) * perElement(sizeof(ov_Edge)) +
+           static_cast<double>(c.loops) * perElement(sizeof(ov_Loop));
 }
 
 Result buildPeer(const Mesh& mesh, bool& ok) {
@@ -169,15 +160,16 @@ void runBuild(benchmark::State& state, const Mesh& mesh) {
     double oursSum = 0, peerSum = 0;
     long long oursPeak = 0, peerPeak = 0;
     bool oursFirst = true;
+    Counts counts{};
     for (auto _ : state) {
         bool okOurs = false, okPeer = false;
         Result a, b;
         if (oursFirst) {
-            a = buildOurs(mesh, okOurs);
+            a = buildOurs(mesh, okOurs, counts);
             b = buildPeer(mesh, okPeer);
         } else {
             b = buildPeer(mesh, okPeer);
-            a = buildOurs(mesh, okOurs);
+            a = buildOurs(mesh, okOurs, counts);
         }
         oursFirst = !oursFirst;
         if (!okOurs || !okPeer) {
@@ -198,6 +190,14 @@ void runBuild(benchmark::State& state, const Mesh& mesh) {
     state.counters["peer_MB"] = static_cast<double>(peerPeak) / 1e6;
     state.counters["memory_ratio"] = static_cast<double>(oursPeak) / static_cast<double>(peerPeak);
     state.counters["triangles"] = static_cast<double>(mesh.faces.size());
+    // Element object sizes in bytes, and the least heap this element model
+    // can take for the mesh, against the peer's peak.
+    state.counters["sizeof_V"] = static_cast<double>(sizeof(ov_Vertex));
+    state.counters["sizeof_H"] = static_cast<double>(sizeof(ov_Half));
+    state.counters["sizeof_E"] = static_cast<double>(sizeof(ov_Edge));
+    state.counters["sizeof_L"] = static_cast<double>(sizeof(ov_Loop));
+    state.counters["floor_MB"] = floorBytes(counts) / 1e6;
+    state.counters["floor_ratio"] = floorBytes(counts) / static_cast<double>(peerPeak);
 }
 
 void BM_BuildClosedTorus(benchmark::State& state) {

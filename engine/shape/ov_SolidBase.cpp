@@ -13,9 +13,8 @@ bool ov_SolidBase::makeIFSet(const std::vector<ov_Vector>* vertices,
     clearDrawCache();
     ov_IFSetHandle handle(db);
     const bool ok = handle.makeIFSet(*vertices, *faces, option);
-    rebuildVertexList();
-    rebuildEdgeList();
-    rebuildLoopList();
+    // The drawers rebuild the lists on first use.
+    deferListRebuild();
     if (ok && materialIDs && getPaletteSize() > 0) {
         for (size_t i = 0; i < materialIDs->size() && i < static_cast<size_t>(INT32_MAX); ++i)
             if (ov_Loop* l = db->getLData(static_cast<int>(i) + 1))

@@ -16,7 +16,7 @@ class ov_SolidBase : public ov_Modify, public ov_ParserData {
     ~ov_SolidBase() override = default;
 
     // Adds the faces (1-based vertex IDs; option = shared edges) to what
-    // the database holds and rebuilds the drawing lists. With materialIDs
+    // the database holds; the drawing lists are rebuilt on first use. With materialIDs
     // and a non-empty palette, loop i + 1 gets palette index materialIDs[i].
     // False without a database or when the build fails (the solid is then
     // empty).

@@ -170,6 +170,13 @@ ov_Loop* ov_DataBase::GetNewLoop(int id) {
     return getNewWithID(lAdmin, loops, id);
 }
 
+void ov_DataBase::Reserve(int vertexCount, int halfCount, int edgeCount, int loopCount) {
+    vertices.reserve(static_cast<size_t>(std::max(vertexCount, 0)));
+    halves.reserve(static_cast<size_t>(std::max(halfCount, 0)));
+    edges.reserve(static_cast<size_t>(std::max(edgeCount, 0)));
+    loops.reserve(static_cast<size_t>(std::max(loopCount, 0)));
+}
+
 bool ov_DataBase::DeleteVertex(int id) {
     return erase(vAdmin, vertices, id);
 }
@@ -382,7 +389,56 @@ bool ov_DataBase::LCheck(int id) const {
     return checkKind(lAdmin, loops, id, "LCheck", "Loop Admin Error");
 }
 
+bool ov_DataBase::passesAllChecks() const {
+    // A link may name an element of another database; the proofs below
+    // need the elements they lean on to be this database's live ones.
+    const auto ownHalf = [this](const ov_Half* h) {
+        const size_t i = static_cast<size_t>(h->getStoreIndex());
+        return h->isLive() && i < halves.size() && halves[i] == h;
+    };
+    const auto ownEdge = [this](const ov_Edge* e) {
+        const size_t i = static_cast<size_t>(e->getStoreIndex());
+        return e->isLive() && i < edges.size() && edges[i] == e;
+    };
+    for (const ov_Vertex* v : vertices.pointers()) {
+        if (!v->isLive()) continue;
+        const ov_Half* h = v->getOneHalf();
+        if (h && h->getVertex() != v) return false;
+    }
+    // The loop cycles are proved half by half: when every live half on a
+    // loop has a live next half on the same loop whose previous link points
+    // back, the walk from a loop's one half can only close at that half
+    // (a half reached twice would have two previous halves).
+    // The edges are proved from their halves too, saving a second read of
+    // every half: each live half counts the sides of its edge (a live one
+    // of this database) that name it. Every counted side names a live half that points back, and
+    // each such side is counted once, so twice the live edges counted means
+    // both sides of every live edge are right.
+    long long sides = 0;
+    for (const ov_Half* h : halves.pointers()) {
+        if (!h->isLive()) continue;
+        const ov_Half* next = h->getNext();
+        const ov_Half* prev = h->getPrev();
+        if (next && next->getPrev() != h) return false;
+        if (prev && prev->getNext() != h) return false;
+        const ov_Loop* l = h->getLoop();
+        if (l && (!next || !ownHalf(next) || next->getLoop() != l)) return false;
+        const ov_Edge* e = h->getEdge();
+        if (e && ownEdge(e))
+            sides += (e->getLeftHalf() == h ? 1 : 0) + (e->getRightHalf() == h ? 1 : 0);
+    }
+    if (sides != 2 * static_cast<long long>(getENum())) return false;
+    for (const ov_Loop* l : loops.pointers()) {
+        if (!l->isLive()) continue;
+        const ov_Half* h = l->getOneHalf();
+        if (h && (!ownHalf(h) || h->getLoop() != l)) return false;
+    }
+    return true;
+}
+
 bool ov_DataBase::checkDB() const {
+    // The reporting checks run only to tell what is wrong.
+    if (passesAllChecks()) return true;
     bool v = VCheck(-1);
     bool h = HCheck(-1);
     bool e = ECheck(-1);

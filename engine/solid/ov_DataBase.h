@@ -37,6 +37,10 @@ class ov_DataBase {
     ov_Edge* GetNewEdge(int id);
     ov_Loop* GetNewLoop(int id);
 
+    // Room for that many more elements of each kind, for a bulk build
+    // (negative counts count as 0); identifiers and elements are unchanged.
+    void Reserve(int vertexCount, int halfCount, int edgeCount, int loopCount);
+
     // Frees the identifier and resets the object (kept for reuse); false
     // when the identifier is not in use.
     bool DeleteVertex(int id);
@@ -115,6 +119,9 @@ class ov_DataBase {
     int getLoopStoreSize() const { return static_cast<int>(loops.size()); }
 
   private:
+    // Whether every check of checkDB passes, in one quiet pass per kind.
+    bool passesAllChecks() const;
+
     ov_IDAdmin vAdmin;
     ov_IDAdmin hAdmin;
     ov_IDAdmin eAdmin;

@@ -42,10 +42,10 @@ class ov_DrawCache : public ov_MassProperty {
     bool isEdgeListValid() const;
     bool isLoopListValid() const;
 
-    const std::vector<ov_Vertex*>& getVertexList() { return vertexList.items(); }
-    const std::vector<ov_Edge*>& getEdgeList() { return edgeList.items(); }
-    const std::vector<ov_Loop*>& getLoopList() { return loopList.items(); }
-    const std::vector<ov_Vector>& getVertexPositions() const { return positions; }
+    const std::vector<ov_Vertex*>& getVertexList();
+    const std::vector<ov_Edge*>& getEdgeList();
+    const std::vector<ov_Loop*>& getLoopList();
+    const std::vector<ov_Vector>& getVertexPositions() const;
     ov_LoopIndexAdmin& getLoopIndexAdmin() { return loopIndex; }
 
     // Empties the lists, the positions and the loop index store.
@@ -58,11 +58,27 @@ class ov_DrawCache : public ov_MassProperty {
   protected:
     // Writes the vertex's position to its entry (after a move, too).
     void storePosition(const ov_Vertex* v);
+    // Empties the three lists and has them rebuilt from the database when
+    // they are next used (read, appended to or removed from), which gives
+    // the same lists as rebuilding now. A bulk build calls this instead of
+    // the rebuilds, so that a solid that is never drawn never pays for them.
+    void deferListRebuild();
 
   private:
-    ov_DrawList<ov_Vertex> vertexList;
-    ov_DrawList<ov_Edge> edgeList;
-    ov_DrawList<ov_Loop> loopList;
-    std::vector<ov_Vector> positions;
+    // Empties the lists and the positions, none deferred.
+    void clearDrawLists();
+    // The rebuilds of a deferred list, on first use.
+    void refreshVertexList() const;
+    void refreshEdgeList() const;
+    void refreshLoopList() const;
+
+    // Mutable for the deferred rebuilds only.
+    mutable ov_DrawList<ov_Vertex> vertexList;
+    mutable ov_DrawList<ov_Edge> edgeList;
+    mutable ov_DrawList<ov_Loop> loopList;
+    mutable std::vector<ov_Vector> positions;
     ov_LoopIndexAdmin loopIndex;
+    mutable bool vertexListDeferred = false;
+    mutable bool edgeListDeferred = false;
+    mutable bool loopListDeferred = false;
 };

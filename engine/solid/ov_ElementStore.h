@@ -23,6 +23,13 @@ class ov_ElementStore {
     T* operator[](std::size_t i) const { return items[i]; }
     const std::vector<T*>& pointers() const { return items; }
 
+    // Room for more objects, so that a bulk build appends without moving
+    // the pointer sequence.
+    void reserve(std::size_t extra) {
+        items.reserve(items.size() + extra);
+        blocks.reserve((items.size() + extra) / BlockSize + 1);
+    }
+
     // Builds a new object at the end; it knows its place in the store.
     T* append() {
         const std::size_t index = items.size();

@@ -1,5 +1,6 @@
 #include "solid/ov_IFSetHandle.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/ov_Error.h"
@@ -21,14 +22,15 @@ int ov_IFSetHandle::getUseCount(const ov_Edge* e) const {
 }
 
 void ov_IFSetHandle::resetIndex() {
-    firstEntry.clear();
-    entries.clear();
+    // Released, not just emptied: a large build's index is not needed again.
+    std::vector<int32_t>().swap(firstEntry);
+    std::vector<IndexEntry>().swap(entries);
 }
 
-void ov_IFSetHandle::indexEdge(int vertexID, ov_Edge* e) {
-    const size_t v = static_cast<size_t>(vertexID);
+void ov_IFSetHandle::indexEdge(int i, int j, ov_Edge* e) {
+    const size_t v = static_cast<size_t>(i < j ? i : j);
     if (firstEntry.size() <= v) firstEntry.resize(v + 1, -1);
-    entries.push_back({e, firstEntry[v]});
+    entries.push_back({i < j ? j : i, e->getID(), firstEntry[v]});
     firstEntry[v] = static_cast<int32_t>(entries.size() - 1);
 }
 
@@ -43,33 +45,57 @@ bool ov_IFSetHandle::makeIFSet(const std::vector<ov_Vector>& positions,
                                const std::vector<std::vector<int>>& faces, bool share) {
     if (!dataBase) return false;
     resetIndex();
-    untaken.clear();
-    recordUntaken = share && dataBase->getHNum() == 0;
+    // Room for the whole build up front, so that no element sequence moves
+    // while it grows. With sharing, a connected surface of genus 0 or 1 has
+    // at most as many edges as vertices and faces together.
+    size_t corners = 0;
+    for (const std::vector<int>& f : faces) corners += f.size();
+    const size_t cap = static_cast<size_t>(INT32_MAX);
+    size_t edgeGuess = corners;
+    if (share)
+        edgeGuess = std::min(corners, std::max(corners / 2, positions.size() + faces.size()));
+    edgeGuess = std::min(edgeGuess, cap / 2);
+    dataBase->Reserve(static_cast<int>(std::min(positions.size(), cap)),
+                      static_cast<int>(2 * edgeGuess), static_cast<int>(edgeGuess),
+                      static_cast<int>(std::min(faces.size(), cap)));
+    // When the database had no halves, every half the boundary search needs
+    // is a left half this build made and no face took.
+    const bool onlyOwnHalves = share && dataBase->getHNum() == 0;
     for (const ov_Vector& p : positions) {
         ov_Vertex* v = dataBase->GetNewVertex();
         if (!v) return fail();
         v->setPosition(p);
     }
-    // Sized once for the whole build: one entry per edge end.
+    // Sized once for the whole build: one entry per edge.
     firstEntry.assign(static_cast<size_t>(dataBase->getVertexStoreSize()) + 1, -1);
-    size_t corners = 0;
-    for (const std::vector<int>& f : faces) corners += f.size();
-    entries.reserve(share ? corners : 2 * corners);
-    if (recordUntaken) untaken.reserve(corners / 2 + 1);
-    for (const std::vector<int>& f : faces) {
-        if (!makeFace(f, share)) {
-            recordUntaken = false;
-            return fail();
+    entries.reserve(edgeGuess);
+    useCount.reserve(static_cast<size_t>(dataBase->getEdgeStoreSize()) + edgeGuess + 1);
+    for (const std::vector<int>& f : faces)
+        if (!makeFace(f, share)) return fail();
+    resetIndex();
+    bool searched = true;
+    if (share) {
+        if (onlyOwnHalves) {
+            std::vector<ov_Half*> untaken;
+            collectUntaken(untaken);
+            searched = untaken.empty() || searchFree(&untaken);
+        } else {
+            searched = searchFree(nullptr);
         }
     }
-    // Boundary cycles link the same halves whatever the order of the search,
-    // so only the halves this build left untaken need to be visited.
-    const bool searched = !share || searchFree(recordUntaken ? &untaken : nullptr);
-    recordUntaken = false;
-    untaken.clear();
     if (share && (!searched || !dataBase->checkDB())) return fail();
-    resetIndex();
     return true;
+}
+
+void ov_IFSetHandle::collectUntaken(std::vector<ov_Half*>& out) const {
+    out.clear();
+    // Boundary cycles link the same halves whatever the order of the search.
+    for (size_t id = 1; id < useCount.size(); ++id) {
+        if (useCount[id] != 1) continue;
+        const ov_Edge* e = dataBase->getEData(static_cast<int>(id));
+        ov_Half* left = e ? e->getLeftHalf() : nullptr;
+        if (left && left->isLive() && !left->getNext()) out.push_back(left);
+    }
 }
 
 bool ov_IFSetHandle::makeFace(const std::vector<int>& face, bool share) {
@@ -108,16 +134,22 @@ bool ov_IFSetHandle::DefineNewEH(int i, int j, bool share) {
         ov_ReportError(kClass, "DefineNewEH", 1, "No Exist Vertex Error.");
         return false;
     }
-    if (share && static_cast<size_t>(i) < firstEntry.size()) {
-        for (int32_t k = firstEntry[static_cast<size_t>(i)]; k >= 0;
-             k = entries[static_cast<size_t>(k)].next) {
-            ov_Edge* e = entries[static_cast<size_t>(k)].edge;
+    const size_t low = static_cast<size_t>(i < j ? i : j);
+    const int high = i < j ? j : i;
+    if (share && low < firstEntry.size()) {
+        for (int32_t k = firstEntry[low]; k >= 0; k = entries[static_cast<size_t>(k)].next) {
+            const IndexEntry& entry = entries[static_cast<size_t>(k)];
+            if (entry.other != high) continue;
+            ov_Edge* e = dataBase->getEData(entry.edgeID);
+            if (!e) continue;
             ov_Half* left = e->getLeftHalf();
             ov_Half* right = e->getRightHalf();
             const ov_Vertex* lv = left->getVertex();
             const ov_Vertex* rv = right->getVertex();
+            // The edge may have changed since it was listed (between direct
+            // calls); only an edge still joining i and j counts.
             if (!((lv == vi && rv == vj) || (lv == vj && rv == vi))) continue;
-            const size_t id = static_cast<size_t>(e->getID());
+            const size_t id = static_cast<size_t>(entry.edgeID);
             if (useCount.size() <= id) useCount.resize(id + 1, 0);
             if (useCount[id] < 255) ++useCount[id];
             const bool overused = useCount[id] >= 3;
@@ -151,14 +183,12 @@ bool ov_IFSetHandle::DefineNewEH(int i, int j, bool share) {
     e->setLeftHalf(left);
     vi->setOneHalf(right);
     vj->setOneHalf(left);
-    indexEdge(i, e);
-    indexEdge(j, e);
+    indexEdge(i, j, e);
     const size_t id = static_cast<size_t>(e->getID());
     if (useCount.size() <= id) useCount.resize(id + 1, 0);
     useCount[id] = 1;
     collected.push_back(right);
     if (!share) opposite.push_back(left);
-    if (recordUntaken) untaken.push_back(left);
     return true;
 }
 

@@ -39,33 +39,35 @@ class ov_IFSetHandle {
     int getUseCount(const ov_Edge* e) const;
 
   private:
+    // An edge made by this handle, listed under the smaller of its two end
+    // vertex IDs with the other one, so that a lookup compares IDs without
+    // touching the elements.
     struct IndexEntry {
-        ov_Edge* edge;
+        int32_t other;
+        int32_t edgeID;
         int32_t next;
     };
     void resetIndex();
-    void indexEdge(int vertexID, ov_Edge* e);
+    void indexEdge(int i, int j, ov_Edge* e);
     // Per start vertex, the halves without a previous half (flat buckets):
     // among the candidates, or among all halves when there are none given.
     void buildFreeIndex(const std::vector<ov_Half*>* candidates);
     bool searchFree(const std::vector<ov_Half*>* candidates);
     bool closeCycle(ov_Half* q);
+    // The left halves of this handle's edges that no face took.
+    void collectUntaken(std::vector<ov_Half*>& out) const;
     bool fail();
 
     ov_DataBase* dataBase = nullptr;
     // Faces per edge, by edge ID.
     std::vector<uint8_t> useCount;
-    // Edges created at each vertex: a singly linked list per vertex ID
+    // Edges by their smaller end vertex: a singly linked list per vertex ID
     // through one flat entry array.
     std::vector<int32_t> firstEntry;
     std::vector<IndexEntry> entries;
     // Halves collected for the face being built, and their opposites.
     std::vector<ov_Half*> collected;
     std::vector<ov_Half*> opposite;
-    // Halves made during a build that no face took yet; when the database
-    // had no halves before, they are the only ones the boundary search needs.
-    std::vector<ov_Half*> untaken;
-    bool recordUntaken = false;
     // Free-half index for the boundary search.
     std::vector<int32_t> freeStart;
     std::vector<int32_t> freeCursor;

@@ -37,8 +37,19 @@ ov_Half* ov_Loop::setOneHalf(ov_Half* h) {
 }
 
 void ov_Loop::clearTesselation() {
-    tessVertices.clear();
-    tessIndices.clear();
+    if (!tess) return;
+    tess->vertices.clear();
+    tess->indices.clear();
+}
+
+const std::vector<ov_Vertex*>& ov_Loop::getTesselateVertices() const {
+    static const std::vector<ov_Vertex*> none;
+    return tess ? tess->vertices : none;
+}
+
+const std::vector<int>& ov_Loop::getTesselateIndices() const {
+    static const std::vector<int> none;
+    return tess ? tess->indices : none;
 }
 
 bool ov_Loop::collectHalves(std::vector<ov_Half*>& out) const {
@@ -121,7 +132,10 @@ bool ov_Loop::MakeTesselateData() {
     if (!tesselateEnabled) return false;
     const ov_Vector* n = getNormal();
     if (!n) return false;
+    if (!tess) tess = std::make_unique<Tesselation>();
     clearTesselation();
+    std::vector<ov_Vertex*>& tessVertices = tess->vertices;
+    std::vector<int>& tessIndices = tess->indices;
     std::vector<ov_Half*> halves;
     collectHalves(halves);
     std::vector<ov_Vector> points;
@@ -155,7 +169,7 @@ bool ov_Loop::MakeTesselateData() {
 bool ov_Loop::isTesselated() {
     if (!tesselateEnabled) return false;
     if (!tesselated) MakeTesselateData();
-    return !tessIndices.empty();
+    return tess && !tess->indices.empty();
 }
 
 int ov_Loop::crossSegment(const ov_Vector& s, const ov_Vector& e, ov_Vector* coordinates) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "math/ov_Vector.h"
@@ -58,8 +59,8 @@ class ov_Loop : public ov_Topology, public ov_TopologyMaterial {
     int getVertexCount() const;
 
     // The loop's vertices in loop order, and three indices into them per triangle.
-    const std::vector<ov_Vertex*>& getTesselateVertices() const { return tessVertices; }
-    const std::vector<int>& getTesselateIndices() const { return tessIndices; }
+    const std::vector<ov_Vertex*>& getTesselateVertices() const;
+    const std::vector<int>& getTesselateIndices() const;
 
     // Where the segment from s to e meets this three-sided loop (CrossResult).
     // When coordinates is given it receives (u, v, t) of the meeting point.
@@ -77,15 +78,22 @@ class ov_Loop : public ov_Topology, public ov_TopologyMaterial {
     bool collectHalves(std::vector<ov_Half*>& out) const;
 
   private:
+    struct Tesselation {
+        std::vector<ov_Vertex*> vertices;
+        std::vector<int> indices;
+    };
     void clearTesselation();
 
-    ov_Half* oneHalf = nullptr;
-    ov_Vector normal;
+    // The flags come first so that they fill the tail of the material base
+    // (a mesh holds a million loops).
     bool normalValid = false;
     bool normalFailed = false;
     bool tesselated = false;
     bool tesselateEnabled = true;
     int hidden = 0;
-    std::vector<ov_Vertex*> tessVertices;
-    std::vector<int> tessIndices;
+    ov_Half* oneHalf = nullptr;
+    ov_Vector normal;
+    // Made on the first triangulation: most loops of a large mesh are
+    // triangles that are never triangulated.
+    std::unique_ptr<Tesselation> tess;
 };

@@ -168,9 +168,8 @@ bool ov_Modify::buildFaces(const std::vector<ov_Vector>& positions, const Faces&
     fullClearDrawCache();
     ov_IFSetHandle handle(dataBase);
     const bool ok = handle.makeIFSet(positions, faces, true);
-    rebuildVertexList();
-    rebuildEdgeList();
-    rebuildLoopList();
+    // The drawers rebuild the lists on first use.
+    deferListRebuild();
     for (ov_Loop* l = getNextL(nullptr); l; l = getNextL(l)) {
         l->setTesselateEnabled(getTesselateMode());
         tesselateIfWanted(l);

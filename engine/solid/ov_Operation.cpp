@@ -12,10 +12,15 @@ int idOf(const ov_Topology* t) {
     return t ? t->getID() : -1;
 }
 
+// from.next = to and to.prev = from.
+void link(ov_Half* from, ov_Half* to) {
+    from->setNext(to);
+    to->setPrev(from);
+}
+
 }  // namespace
 
 ov_Operation::ov_Operation(ov_DataBase* db) : ov_DrawCache(db) {
-    history.clear();
     history.clear();
     historyMode = false;
     if (!db) return;
@@ -52,6 +57,32 @@ ov_Loop* ov_Operation::newLoop(int id) {
     ov_Loop* l = createLoop(id);
     if (l) l->setTesselateEnabled(tesselateMode);
     return l;
+}
+
+ov_Edge* ov_Operation::newEdge(ov_Vertex* va, ov_Vertex* vb, bool aIsLeft, int edgeID, int aID,
+                               int bID, ov_Half*& a, ov_Half*& b) {
+    ov_Edge* e = createEdge(edgeID);
+    a = e ? createHalf(aID) : nullptr;
+    b = a ? createHalf(bID) : nullptr;
+    if (!b) {
+        if (a) eraseHalf(a);
+        if (e) eraseEdge(e);
+        a = nullptr;
+        return nullptr;
+    }
+    a->setVertex(va);
+    b->setVertex(vb);
+    a->setEdge(e);
+    b->setEdge(e);
+    e->setLeftHalf(aIsLeft ? a : b);
+    e->setRightHalf(aIsLeft ? b : a);
+    return e;
+}
+
+bool ov_Operation::eraseEdgeWithHalves(ov_Edge* e, ov_Half* a, ov_Half* b, const char* function) {
+    if (eraseHalf(a) && eraseHalf(b) && eraseEdge(e)) return true;
+    ov_ReportError(kClass, function, 1, "DataBase Error.");
+    return false;
 }
 
 void ov_Operation::tesselateIfWanted(ov_Loop* l) {
@@ -105,24 +136,11 @@ ov_Edge* ov_Operation::MakeEdge1(ov_Vertex* va, ov_Vertex* vb, int edgeID, int l
         ov_ReportError(kClass, "MakeEdge1", 1, "Vertex Topology Error.");
         return nullptr;
     }
-    ov_Edge* e = createEdge(edgeID);
-    ov_Half* a = e ? createHalf(leftID) : nullptr;
-    ov_Half* b = a ? createHalf(rightID) : nullptr;
-    if (!b) {
-        if (a) eraseHalf(a);
-        if (e) eraseEdge(e);
-        return nullptr;
-    }
-    a->setVertex(va);
-    b->setVertex(vb);
-    a->setEdge(e);
-    b->setEdge(e);
-    e->setLeftHalf(a);
-    e->setRightHalf(b);
-    a->setNext(b);
-    a->setPrev(b);
-    b->setNext(a);
-    b->setPrev(a);
+    ov_Half *a, *b;
+    ov_Edge* e = newEdge(va, vb, true, edgeID, leftID, rightID, a, b);
+    if (!e) return nullptr;
+    link(a, b);
+    link(b, a);
     va->setOneHalf(a);
     vb->setOneHalf(b);
     record(CMD_MAKE_EDGE1, {va->getID(), vb->getID(), e->getID(), a->getID(), b->getID()});
@@ -149,27 +167,13 @@ ov_Edge* ov_Operation::MakeEdge2(ov_Vertex* va, ov_Vertex* vb, ov_Half* hA, ov_H
         ov_ReportError(kClass, fn, 4, "Half Edge Has Loop Error.");
         return nullptr;
     }
-    ov_Edge* e = createEdge(edgeID);
-    ov_Half* q = e ? createHalf(qID) : nullptr;
-    ov_Half* r = q ? createHalf(rID) : nullptr;
-    if (!r) {
-        if (q) eraseHalf(q);
-        if (e) eraseEdge(e);
-        return nullptr;
-    }
-    q->setVertex(va);
-    r->setVertex(vb);
-    q->setEdge(e);
-    r->setEdge(e);
-    hA->setNext(q);
-    q->setPrev(hA);
-    q->setNext(r);
-    r->setPrev(q);
-    r->setNext(hB);
-    hB->setPrev(r);
+    ov_Half *q, *r;
+    ov_Edge* e = newEdge(va, vb, leftFlag, edgeID, qID, rID, q, r);
+    if (!e) return nullptr;
+    link(hA, q);
+    link(q, r);
+    link(r, hB);
     vb->setOneHalf(r);
-    e->setLeftHalf(leftFlag ? q : r);
-    e->setRightHalf(leftFlag ? r : q);
     if (oneHalfFlag) va->setOneHalf(q);
     record(CMD_MAKE_EDGE2, {vb->getID(), hA->getID(), e->getID(), q->getID(), r->getID()},
            {leftFlag, oneHalfFlag});
@@ -198,28 +202,13 @@ ov_Edge* ov_Operation::MakeEdge3(ov_Vertex* va, ov_Vertex* vb, ov_Half* h1, ov_H
         ov_ReportError(kClass, fn, 4, "Half Edge Has Loop Error.");
         return nullptr;
     }
-    ov_Edge* e = createEdge(edgeID);
-    ov_Half* r = e ? createHalf(rID) : nullptr;
-    ov_Half* s = r ? createHalf(sID) : nullptr;
-    if (!s) {
-        if (r) eraseHalf(r);
-        if (e) eraseEdge(e);
-        return nullptr;
-    }
-    r->setVertex(va);
-    s->setVertex(vb);
-    r->setEdge(e);
-    s->setEdge(e);
-    e->setLeftHalf(r);
-    e->setRightHalf(s);
-    h1->setNext(r);
-    r->setPrev(h1);
-    r->setNext(h4);
-    h4->setPrev(r);
-    h3->setNext(s);
-    s->setPrev(h3);
-    s->setNext(h2);
-    h2->setPrev(s);
+    ov_Half *r, *s;
+    ov_Edge* e = newEdge(va, vb, true, edgeID, rID, sID, r, s);
+    if (!e) return nullptr;
+    link(h1, r);
+    link(r, h4);
+    link(h3, s);
+    link(s, h2);
     if (flag1) va->setOneHalf(r);
     if (flag2) vb->setOneHalf(s);
     record(CMD_MAKE_EDGE3, {h1->getID(), h3->getID(), e->getID(), r->getID(), s->getID()},
@@ -245,10 +234,7 @@ bool ov_Operation::DeleteEdge1(ov_Edge* e) {
     const std::vector<int> ints = {idOf(va), idOf(vb), e->getID(), a->getID(), b->getID()};
     if (va) va->setOneHalf(nullptr);
     if (vb) vb->setOneHalf(nullptr);
-    if (!eraseHalf(a) || !eraseHalf(b) || !eraseEdge(e)) {
-        ov_ReportError(kClass, "DeleteEdge1", 1, "DataBase Error.");
-        return false;
-    }
+    if (!eraseEdgeWithHalves(e, a, b, "DeleteEdge1")) return false;
     record(CMD_DELETE_EDGE1, ints);
     return true;
 }
@@ -267,13 +253,9 @@ bool ov_Operation::DeleteEdge2(ov_Half* h) {
     const bool moved = v->getOneHalf() == h;
     const std::vector<int> ints = {w->getID(), p->getID(), e->getID(), h->getID(), m->getID()};
     w->setOneHalf(nullptr);
-    p->setNext(n);
-    n->setPrev(p);
+    link(p, n);
     if (moved) v->setOneHalf(n);
-    if (!eraseHalf(h) || !eraseHalf(m) || !eraseEdge(e)) {
-        ov_ReportError(kClass, "DeleteEdge2", 1, "DataBase Error.");
-        return false;
-    }
+    if (!eraseEdgeWithHalves(e, h, m, "DeleteEdge2")) return false;
     record(CMD_DELETE_EDGE2, ints, {wasLeft, moved});
     return true;
 }
@@ -290,18 +272,13 @@ bool ov_Operation::DeleteEdge3(ov_Edge* e) {
     ov_Vertex* va = a->getVertex();
     ov_Vertex* vb = b->getVertex();
     const std::vector<int> ints = {pa->getID(), pb->getID(), e->getID(), a->getID(), b->getID()};
-    pa->setNext(nb);
-    nb->setPrev(pa);
+    link(pa, nb);
     const bool moved1 = va && va->getOneHalf() == a;
     if (moved1) va->setOneHalf(nb);
-    pb->setNext(na);
-    na->setPrev(pb);
+    link(pb, na);
     const bool moved2 = vb && vb->getOneHalf() == b;
     if (moved2) vb->setOneHalf(na);
-    if (!eraseHalf(a) || !eraseHalf(b) || !eraseEdge(e)) {
-        ov_ReportError(kClass, "DeleteEdge3", 1, "DataBase Error.");
-        return false;
-    }
+    if (!eraseEdgeWithHalves(e, a, b, "DeleteEdge3")) return false;
     record(CMD_DELETE_EDGE3, ints, {moved1, moved2});
     return true;
 }
@@ -426,29 +403,14 @@ ov_Edge* ov_Operation::separateLoop(ov_Half* h1, ov_Half* h2, ov_Half* newOneHal
     if (!q || !p) return nullptr;
     ov_Vertex* va = q->getVertex();
     ov_Vertex* vb = h2->getVertex();
-    ov_Edge* e = createEdge(edgeID);
-    ov_Half* r = e ? createHalf(rID) : nullptr;
-    ov_Half* s = r ? createHalf(sID) : nullptr;
-    if (!s) {
-        if (r) eraseHalf(r);
-        if (e) eraseEdge(e);
-        return nullptr;
-    }
+    ov_Half *r, *s;
+    ov_Edge* e = newEdge(va, vb, true, edgeID, rID, sID, r, s);
+    if (!e) return nullptr;
     const int previousOne = idOf(L->getOneHalf());
-    r->setVertex(va);
-    s->setVertex(vb);
-    r->setEdge(e);
-    s->setEdge(e);
-    e->setLeftHalf(r);
-    e->setRightHalf(s);
-    r->setPrev(h1);
-    r->setNext(h2);
-    h1->setNext(r);
-    h2->setPrev(r);
-    s->setPrev(p);
-    s->setNext(q);
-    p->setNext(s);
-    q->setPrev(s);
+    link(h1, r);
+    link(r, h2);
+    link(p, s);
+    link(s, q);
     s->setLoop(L);
     if (flagA && va) va->setOneHalf(r);
     if (flagB && vb) vb->setOneHalf(s);
@@ -496,10 +458,8 @@ bool ov_Operation::uniteLoop(ov_Edge* e, ov_Half* oneHalf) {
     const int L2Before = L2->getOneHalf() == q ? -1 : idOf(L2->getOneHalf());
     const std::vector<int> head = {idOf(pp),   idOf(np),    e->getID(), p->getID(),
                                    q->getID(), L1->getID(), L1One,      L2Before};
-    pp->setNext(nq);
-    nq->setPrev(pp);
-    pq->setNext(np);
-    np->setPrev(pq);
+    link(pp, nq);
+    link(pq, np);
     const bool movedP = vp && vp->getOneHalf() == p;
     if (movedP) vp->setOneHalf(nq);
     const bool movedQ = vq && vq->getOneHalf() == q;
@@ -535,21 +495,13 @@ ov_Vertex* ov_Operation::separateEdge(ov_Edge* e, bool a, bool b, bool c, bool d
     const ov_Vector at =
         position ? *position : (va->getPosition() + q->getVertex()->getPosition()) * 0.5;
     ov_Vertex* V = createVertex(at, vertexID);
-    ov_Edge* E = V ? createEdge(edgeID) : nullptr;
-    ov_Half* s = E ? createHalf(sID) : nullptr;
-    ov_Half* t = s ? createHalf(tID) : nullptr;
-    if (!t) {
-        if (s) eraseHalf(s);
-        if (E) eraseEdge(E);
-        if (V) eraseVertex(V);
+    if (!V) return nullptr;
+    ov_Half *s, *t;
+    ov_Edge* E = newEdge(va, V, b, edgeID, sID, tID, s, t);
+    if (!E) {
+        eraseVertex(V);
         return nullptr;
     }
-    s->setVertex(va);
-    t->setVertex(V);
-    s->setEdge(E);
-    t->setEdge(E);
-    E->setLeftHalf(b ? s : t);
-    E->setRightHalf(b ? t : s);
     ov_Loop* lp = p->getLoop();
     ov_Loop* lq = q->getLoop();
     s->setLoop(lp);
@@ -561,14 +513,10 @@ ov_Vertex* ov_Operation::separateEdge(ov_Edge* e, bool a, bool b, bool c, bool d
         pp = t;
         nq = s;
     }
-    s->setNext(p);
-    s->setPrev(pp);
-    pp->setNext(s);
-    p->setPrev(s);
-    t->setPrev(q);
-    t->setNext(nq);
-    nq->setPrev(t);
-    q->setNext(t);
+    link(pp, s);
+    link(s, p);
+    link(q, t);
+    link(t, nq);
     p->setVertex(V);
     V->setOneHalf(p);
     if (va->getOneHalf() == p) va->setOneHalf(s);
@@ -621,10 +569,8 @@ bool ov_Operation::uniteEdge(ov_Vertex* v) {
         ps = r;
         nt = q;
     }
-    q->setPrev(ps);
-    ps->setNext(q);
-    r->setNext(nt);
-    nt->setPrev(r);
+    link(ps, q);
+    link(r, nt);
     q->setVertex(u);
     if (u->getOneHalf() == s) u->setOneHalf(q);
     v->setOneHalf(nullptr);

@@ -117,6 +117,14 @@ class ov_Operation : public ov_DrawCache {
     // Records one command when history mode is on.
     void record(int type, const std::vector<int>& ints, const std::vector<bool>& bools = {},
                 const std::vector<ov_Vector>& vecs = {});
+    // A new edge with new halves a (from va) and b (from vb), a as the left
+    // half when aIsLeft; made in the order edge, a, b, and nothing is kept
+    // (null) when the database refuses one of them.
+    ov_Edge* newEdge(ov_Vertex* va, ov_Vertex* vb, bool aIsLeft, int edgeID, int aID, int bID,
+                     ov_Half*& a, ov_Half*& b);
+    // Deletes the two halves and then the edge; reports code 1 "DataBase
+    // Error." for the function when the database refuses.
+    bool eraseEdgeWithHalves(ov_Edge* e, ov_Half* a, ov_Half* b, const char* function);
     void undoCommand(const ov_Command& c);
     void redoCommand(const ov_Command& c);
     ov_Vertex* vertexOf(int id) const { return id > 0 ? getVData(id) : nullptr; }

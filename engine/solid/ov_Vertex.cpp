@@ -23,16 +23,23 @@ void ov_Vertex::initialize(int newID) {
 }
 
 void ov_Vertex::discardNormal() {
-    normal = ov_Vector();
-    hasNormal = false;
+    normal.reset();
     normalValid = normalFailed = false;
 }
 
 void ov_Vertex::copyNormal(const ov_Vertex& other) {
-    normal = other.normal;
-    hasNormal = other.hasNormal;
+    if (other.normal) {
+        ownNormal() = *other.normal;
+    } else {
+        normal.reset();
+    }
     normalValid = other.normalValid;
     normalFailed = other.normalFailed;
+}
+
+ov_Vector& ov_Vertex::ownNormal() {
+    if (!normal) normal = std::make_unique<ov_Vector>();
+    return *normal;
 }
 
 ov_Half* ov_Vertex::setOneHalf(ov_Half* h) {
@@ -42,24 +49,21 @@ ov_Half* ov_Vertex::setOneHalf(ov_Half* h) {
 }
 
 void ov_Vertex::setNormal(const ov_Vector& n) {
-    normal = n;
-    hasNormal = true;
-    normalValid = normal.normalize();
+    ov_Vector& stored = ownNormal();
+    stored = n;
+    normalValid = stored.normalize();
     normalFailed = !normalValid;
 }
 
 ov_Vector ov_Vertex::getNormal() {
-    if (!hasNormal) {
-        normal.set(0.0, 0.0, 1.0);
-        hasNormal = true;
-    }
+    if (!normal) ownNormal().set(0.0, 0.0, 1.0);
     computeNormal();
-    return normal;
+    return *normal;
 }
 
 void ov_Vertex::failNormal(bool storeDefault) {
     normalFailed = true;
-    if (storeDefault && hasNormal) normal.set(0.0, 0.0, 1.0);
+    if (storeDefault && normal) normal->set(0.0, 0.0, 1.0);
 }
 
 void ov_Vertex::computeNormal() {
@@ -102,8 +106,7 @@ void ov_Vertex::computeNormal() {
         normalFailed = true;
         return;
     }
-    normal = sum;
-    hasNormal = true;
+    ownNormal() = sum;
     normalValid = true;
     normalFailed = false;
 }
@@ -111,8 +114,8 @@ void ov_Vertex::computeNormal() {
 void ov_Vertex::Print() const {
     ov_Printf("Vertex[%d] = {", getID());
     ov_Printf("\tpos = (%g, %g, %g)", position.x, position.y, position.z);
-    if (normalValid && hasNormal) {
-        ov_Printf("\tnorm = (%g, %g, %g)", normal.x, normal.y, normal.z);
+    if (normalValid && normal) {
+        ov_Printf("\tnorm = (%g, %g, %g)", normal->x, normal->y, normal->z);
     } else {
         ov_Printf("\tnorm = (NULL)");
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "math/ov_Vector.h"
 #include "solid/ov_Topology.h"
 
@@ -24,7 +26,7 @@ class ov_Vertex : public ov_Topology, public ov_TopologyMaterial {
     // gives (0, 0, 1).
     ov_Vector getNormal();
     // The stored normal, or null when none was ever stored.
-    const ov_Vector* getStoredNormal() const { return hasNormal ? &normal : nullptr; }
+    const ov_Vector* getStoredNormal() const { return normal.get(); }
     // Stores a normalised copy; valid when it normalises, failed otherwise.
     void setNormal(const ov_Vector& n);
     bool isNormalValid() const { return normalValid; }
@@ -55,12 +57,17 @@ class ov_Vertex : public ov_Topology, public ov_TopologyMaterial {
   private:
     void computeNormal();
     void failNormal(bool storeDefault);
+    // The stored normal, made on first use.
+    ov_Vector& ownNormal();
 
-    ov_Vector position;
-    ov_Vector normal;
-    bool hasNormal = false;
+    // The flags come first so that they fill the tail of the material base
+    // (a mesh holds hundreds of thousands of vertices).
     bool normalValid = false;
     bool normalFailed = false;
+    ov_Vector position;
+    // Most vertices are never drawn smooth, so the normal is owned and made
+    // on first use.
+    std::unique_ptr<ov_Vector> normal;
     ov_Half* oneHalf = nullptr;
     double drawSize = -1.0;
 };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "model/ov_Model.h"
 #include "shape/ov_IndexFaceSet.h"
 #include "support/ov_ErrorCapture.h"
 #include "support/ov_TestSolid.h"
@@ -39,6 +40,63 @@ TEST(SolidBase, BuildsThroughTheBuilderSlot) {
     s.clearShapeData();
     EXPECT_EQ(s.db.getVNum(), 0);
     EXPECT_TRUE(s.getVertexList().empty());
+}
+
+// The build leaves the drawing lists to be rebuilt on first use; whatever
+// comes first (a read, a new element, a deletion), the lists must be the
+// ones an immediate rebuild would have given.
+TEST(SolidBase, DrawingListsAfterABuildAreTheRebuiltOnes) {
+    const std::vector<std::vector<int>> faces = {{1, 2, 3}, {1, 3, 4}};
+    auto ids = [](const auto& list) {
+        std::vector<int> out;
+        for (const auto* e : list) out.push_back(e ? e->getID() : 0);
+        return out;
+    };
+    {
+        TestSolid s;
+        ASSERT_TRUE(s.makeIFSet(&kSquare, &faces, nullptr, true));
+        EXPECT_TRUE(s.isVertexListValid());
+        EXPECT_TRUE(s.isEdgeListValid());
+        EXPECT_TRUE(s.isLoopListValid());
+        ASSERT_EQ(s.getVertexPositions().size(), 4u);
+        EXPECT_EQ(s.getVertexPositions()[2].x, 1.0);
+        EXPECT_EQ(ids(s.getLoopList()), (std::vector<int>{1, 2}));
+    }
+    {
+        // New elements go after the built ones, in creation order.
+        TestSolid s;
+        ASSERT_TRUE(s.makeIFSet(&kSquare, &faces, nullptr, true));
+        ASSERT_TRUE(s.createVertex(ov_Vector(5, 0, 0)));
+        ASSERT_TRUE(s.createEdge());
+        ASSERT_TRUE(s.createLoop());
+        EXPECT_EQ(ids(s.getVertexList()), (std::vector<int>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(ids(s.getEdgeList()), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(ids(s.getLoopList()), (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(s.getVertexPositions()[4].x, 5.0);
+    }
+    {
+        // A deleted element leaves the list; its identifier, handed out
+        // again, comes back at the end.
+        TestSolid s;
+        ASSERT_TRUE(s.makeIFSet(&kSquare, &faces, nullptr, true));
+        ASSERT_TRUE(s.eraseLoop(s.db.getLData(1)));
+        ASSERT_TRUE(s.eraseEdge(s.db.getEData(2)));
+        ASSERT_TRUE(s.createEdge());
+        EXPECT_EQ(ids(s.getLoopList()), (std::vector<int>{2}));
+        EXPECT_EQ(ids(s.getEdgeList()), (std::vector<int>{1, 3, 4, 5, 2}));
+    }
+}
+
+TEST(SolidBase, AttachedToAModelDrawsNothingByDefault) {
+    // A bare solid shape is no solid-model shape of a drawable kind.
+    TestSolid solid;
+    ov_Model fresh(&solid);
+    EXPECT_EQ(fresh.getDrawFlags(), 0);
+    ov_IndexFaceSet set;
+    ov_Model m(&set);
+    ASSERT_EQ(m.getDrawFlags(), 4);
+    m.setShape(&solid);
+    EXPECT_EQ(m.getDrawFlags(), 0);
 }
 
 TEST(SolidBase, Wrappers) {

@@ -168,6 +168,8 @@ TEST(Elements, CheckFailureTable) {
     // Box numbering: loop 1 is the cycle h1 (1->4), h3 (4->3), h5 (3->2),
     // h7 (2->1); edge k has halves 2k - 1 (left) and 2k (right).
     const std::string r = "";
+    ov_DataBase other;
+    buildBox(other);
     const CheckCase cases[] = {
         {"vertex: one half starts elsewhere",
          [](ov_DataBase& db) { db.getVData(1)->setOneHalf(db.getHData(3)); },
@@ -212,6 +214,13 @@ TEST(Elements, CheckFailureTable) {
         {"loop 4: the cycle breaks off", [](ov_DataBase& db) { db.getHData(5)->setNext(nullptr); },
          [](ov_DataBase& db) { return db.LCheck(1); },
          ov_test::ErrorCapture::report("ov_Loop", "Check", 4, "Loop[1] ... Half[5] ERROR")},
+        {"edge: its left half belongs to an edge of another database that names it",
+         [&other](ov_DataBase& db) {
+             db.getHData(1)->setEdge(other.getEData(1));
+             other.getEData(1)->setLeftHalf(db.getHData(1));
+         },
+         [](ov_DataBase& db) { return db.ECheck(1); },
+         ov_test::ErrorCapture::report("ov_Edge", "Check", 1, "Edge[1] ... leftH[1] ERROR!!")},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,8 +230,26 @@ TEST(Elements, CheckFailureTable) {
         c.corrupt(db);
         ov_test::ErrorCapture capture;
         EXPECT_FALSE(c.check(db));
-        EXPECT_EQ(capture.text(), c.expected);
+        EXPECT_EQ(capture.take(), c.expected);
+        // The whole-database check gives what the four kind checks give.
+        const bool kinds = db.VCheck(-1) & db.HCheck(-1) & db.ECheck(-1) & db.LCheck(-1);
+        const std::string kindReports = capture.take();
+        EXPECT_FALSE(kinds);
+        EXPECT_EQ(db.checkDB(), kinds);
+        EXPECT_EQ(capture.take(), kindReports);
     }
+}
+
+TEST(Elements, WholeCheckAcceptsWhatTheKindChecksAccept) {
+    // Deleting a half keeps its object and its links, so the walk of loop 1
+    // still closes through it and no check of a live element fails.
+    ov_DataBase db;
+    buildBox(db);
+    ASSERT_TRUE(db.DeleteHalf(5));
+    ov_test::ErrorCapture capture;
+    EXPECT_TRUE(db.VCheck(-1) && db.HCheck(-1) && db.ECheck(-1) && db.LCheck(-1));
+    EXPECT_TRUE(db.checkDB());
+    EXPECT_EQ(capture.text(), "");
 }
 
 TEST(Elements, ConsistentElementsPassTheirChecks) {
