@@ -185,18 +185,22 @@ struct FileText {
     size_t size = 0;
 };
 
-// Reads the file from where the reader stands into text; false when the
-// file cannot be read again from its start.
-bool readAll(ov_LineReader& reader, FileText& text) {
+// Reads the whole file into text; false when the file cannot be read again
+// from its start.
+bool readAll(std::FILE* file, ov_LineReader& reader, FileText& text) {
     const int64_t size = reader.fileSize();
     if (size > 0 && static_cast<uint64_t>(size) < SIZE_MAX / 2) {
-        // Not value-initialised: every byte is read over at once.
+        // Not value-initialised: every byte is read over at once, straight
+        // into place rather than through the reader's buffer.
         text.bytes.reset(new char[static_cast<size_t>(size)]);
         text.size = static_cast<size_t>(size);
-        if (reader.readBytes(text.bytes.get(), text.size)) return true;
+        if (std::fseek(file, 0, SEEK_SET) == 0 &&
+            std::fread(text.bytes.get(), 1, text.size, file) == text.size) {
+            return true;
+        }
         // The file is not as long as it was said to be.
-        if (!reader.rewind()) return false;
     }
+    if (!reader.rewind()) return false;
     // Streams of unknown size: line by line into a growing buffer.
     std::string all;
     while (reader.appendLine(all, SIZE_MAX)) {
@@ -265,22 +269,41 @@ void keepShapeLines(char* base, size_t n) {
     }
 }
 
-// End of the Shape whose word ends at from: the "}" that balances the first
-// "{" after the word, or limit when there is none before limit.
-size_t shapeEnd(std::string_view text, size_t from, size_t limit) {
-    const size_t open = findChar(text, '{', from, limit);
-    if (open == kNone) return limit;
-    int64_t depth = 1;
-    const char* end = text.data() + limit;
-    for (const char* p = text.data() + open + 1; (p = findAnyOf(p, end, '{', '}', '{', '}')) < end;
-         ++p) {
-        if (*p == '{') {
+// Whether the whole word "Shape" starts at at.
+bool isShapeWord(std::string_view text, size_t at) {
+    const size_t after = at + 5;
+    return after <= text.size() && text.compare(at, 5, "Shape") == 0 &&
+           (at == 0 || isWordBoundary(text[at - 1])) &&
+           (after == text.size() || isWordBoundary(text[after]));
+}
+
+// The first Shape word after body (next, kNone when there is none) and the
+// end of the Shape whose word ends at body: the "}" that balances the first
+// "{" after the word, or the next Shape word (the end of the text) when that
+// comes first. Both are found in one pass.
+void shapeBounds(std::string_view text, size_t body, size_t& next, size_t& end) {
+    const char* const start = text.data();
+    const char* const stop = start + text.size();
+    int64_t depth = 0;
+    bool opened = false;
+    for (const char* p = start + body; (p = findAnyOf(p, stop, '{', '}', 'S', 'S')) < stop; ++p) {
+        const size_t at = static_cast<size_t>(p - start);
+        if (*p == 'S') {
+            if (isShapeWord(text, at)) {
+                next = end = at;
+                return;
+            }
+        } else if (*p == '{') {
+            opened = true;
             ++depth;
-        } else if (--depth == 0) {
-            return static_cast<size_t>(p - text.data());
+        } else if (opened && --depth == 0) {
+            end = at;
+            next = findWordIn(text, "Shape", at, text.size());
+            return;
         }
     }
-    return limit;
+    next = kNone;
+    end = text.size();
 }
 
 // The first count numbers after a field name on its line; missing ones are 0.
@@ -701,7 +724,7 @@ bool ov_VRMLParser::readStream(std::FILE* file, bool perFaceMaterials, bool merg
     // Most of a model file is its Shapes: the file is read whole and what
     // lies outside them is blanked in place.
     FileText content;
-    if (!readAll(reader, content)) {
+    if (!readAll(file, reader, content)) {
         report(3, "Read Error: " + name + ".");
         return false;
     }
@@ -717,8 +740,8 @@ bool ov_VRMLParser::readStream(std::FILE* file, bool perFaceMaterials, bool merg
         const size_t body = shape + 5;
         // A Shape ends at the next Shape word at the latest: Shapes do not
         // nest, and an unbalanced one must not take in the Shapes after it.
-        const size_t next = findWordIn(text, "Shape", body, text.size());
-        const size_t end = shapeEnd(text, body, next == kNone ? text.size() : next);
+        size_t next = kNone, end = text.size();
+        shapeBounds(text, body, next, end);
 
         int paletteIndex = -1;
         size_t material = findWordIn(text, "Material", body, end);
