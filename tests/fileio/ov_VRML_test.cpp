@@ -363,6 +363,123 @@ TEST(VRMLRead, CaseTable) {
     }
 }
 
+// A target other than a face set: records what reaches the general builder.
+class RecordingTarget : public ov_ParserData {
+  public:
+    RecordingTarget() { setPaletteData(&palette); }
+
+    bool makeIFSet(const std::vector<ov_Vector>* v, const std::vector<std::vector<int>>* f,
+                   const std::vector<int>* ids, bool option) override {
+        vertices = *v;
+        faces = *f;
+        materialIDs = ids != nullptr ? *ids : std::vector<int>{-7};
+        lastOption = option;
+        return true;
+    }
+    void clearShapeData() override {}
+    bool readSMFFile(const std::string&) override { return false; }
+    bool readVRMLFile(const std::string&, bool, bool) override { return false; }
+    bool readSTLFile(const std::string&, bool, double) override { return false; }
+    bool readHRCFile(const std::string&) override { return false; }
+    bool readRDSFile(const std::string&, bool) override { return false; }
+    bool readDXFFile(const std::string&, bool) override { return false; }
+    bool readMQOFile(const std::string&, const std::string&, bool, bool, bool) override {
+        return false;
+    }
+    bool writeVRMLAnimationFile(const std::string&, const std::vector<double>&,
+                                const std::vector<ov_Vector>&, const ov_Material*, bool) override {
+        return false;
+    }
+    bool writeVRMLFile(const std::string&, const ov_Material*, bool) override { return false; }
+    bool writeSTLFile(const std::string&) override { return false; }
+    bool writeDXFFile(const std::string&, bool) override { return false; }
+
+    ov_Palette palette;
+    std::vector<ov_Vector> vertices;
+    std::vector<std::vector<int>> faces;
+    std::vector<int> materialIDs;
+    bool lastOption = false;
+};
+
+TEST(VRMLRead, MergeOfPlainDecimalsGivesTheVertexIndexResult) {
+    // Short decimals are joined by exact equality without checking the
+    // tolerance; numbers near it, with many digits after the point or at
+    // the edges of the double's binades must still give the vertex index's
+    // vertices, exactly.
+    const std::vector<std::vector<std::string>> lists = {
+        {"0 0 0", "0.00000000001 0 0", "-0 0 0", "0.00000000001 0 0", "1 1 1", "0 -0 0"},
+        {"0.000000000001 0 0", "0.000000000002 0 0", "0 0 0", "0.000000000001 0 0", "5 5 5",
+         "0.0000000000015 0 0"},
+        {"8191.99999999999 1 1", "8192 1 1", "8192.00000000001 1 1", "4095.99999999999 0 0",
+         "4096 0 0", "8191.99999999999 1 1"},
+        {"1.5 2.5 3.5", "1.5 2.5 3.50000000001", "1.5 2.5 3.5", "1.5 2.50000000001 3.5",
+         "1.50000000001 2.5 3.5", "1.5 2.5 3.500000000001"},
+        {"-0.5 .5 5.", "-0.5 0.5 5", "1e0 2 3", "1 2 3", "0.1 0.2 0.3", "0.1 0.2 0.3"},
+    };
+    ov_test::TempFolder folder;
+    for (size_t c = 0; c < lists.size(); ++c) {
+        SCOPED_TRACE("list " + std::to_string(c));
+        std::string text = std::string(kHead) + "Shape { coord Coordinate { point [\n";
+        ov_HeapBase<ov_Vector> index;
+        std::vector<ov_Vector> expected;
+        std::vector<int> number;
+        for (const std::string& point : lists[c]) {
+            text += point + ",\n";
+            std::string rest = point;
+            double xyz[3];
+            for (double& v : xyz) v = ov_ParserBase::toDouble(ov_ParserBase::popToken(rest));
+            const ov_Vector p(xyz[0], xyz[1], xyz[2]);
+            number.push_back(index.getID(p));
+            if (static_cast<size_t>(number.back()) > expected.size()) expected.push_back(p);
+        }
+        text += "] }\n coordIndex [ 0, 1, 2, -1, 3, 4, 5, -1 ] }\n";
+        RecordingTarget target;
+        ov_VRMLParser parser;
+        parser.setTarget(&target);
+        ASSERT_TRUE(parser.readFile(writeText(folder, "p.wrl", text), false, true));
+        ASSERT_EQ(target.vertices.size(), expected.size());
+        for (size_t v = 0; v < expected.size(); ++v) {
+            EXPECT_EQ(target.vertices[v].x, expected[v].x);
+            EXPECT_EQ(target.vertices[v].y, expected[v].y);
+            EXPECT_EQ(target.vertices[v].z, expected[v].z);
+            EXPECT_EQ(std::signbit(target.vertices[v].x), std::signbit(expected[v].x));
+        }
+        EXPECT_EQ(target.faces, (std::vector<std::vector<int>>{{number[0], number[1], number[2]},
+                                                               {number[3], number[4], number[5]}}));
+    }
+}
+
+TEST(VRMLRead, OtherTargetsReceiveTheFacesAsRead) {
+    // Faces of different sizes go to the general builder as they are, with
+    // the palette index of each face and the merge choice as the option.
+    const std::string text = std::string(kHead) + "Shape { geometry IndexedFaceSet {\n" + kSquare +
+                             "  coordIndex [ 0, 1, 2, -1, 0, 1, 2, 3, -1, 3, 2, 1, -1 ] } }\n" +
+                             "Shape { appearance Appearance { material Material { } }\n" +
+                             " geometry IndexedFaceSet {\n" + kSquare +
+                             "  coordIndex [ 3, 2, 1, 0, -1, 2, 1, 0, -1, 0, 1 ] } }\n";
+    ov_test::TempFolder folder;
+    const std::string path = writeText(folder, "o.wrl", text);
+    for (bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged" : "not merged");
+        RecordingTarget target;
+        ov_VRMLParser parser;
+        parser.setTarget(&target);
+        ASSERT_TRUE(parser.readFile(path, true, merge));
+        const int second = merge ? 1 : 5;
+        EXPECT_EQ(target.vertices.size(), merge ? 4u : 8u);
+        EXPECT_EQ(target.faces,
+                  (std::vector<std::vector<int>>{{1, 2, 3},
+                                                 {1, 2, 3, 4},
+                                                 {4, 3, 2},
+                                                 {second + 3, second + 2, second + 1, second},
+                                                 {second + 2, second + 1, second}}));
+        EXPECT_EQ(target.materialIDs, (std::vector<int>{-1, -1, -1, 0, 0}));
+        EXPECT_EQ(target.lastOption, merge);
+        EXPECT_EQ(target.getPaletteSize(), 1);
+        EXPECT_EQ(target.getMaterialMode(), MATERIAL_MODE_PER_ELEMENT);
+    }
+}
+
 TEST(VRMLRead, UnbalancedShapeEndsAtTheNextShape) {
     // The first Shape never closes its braces; the second Shape's geometry
     // is read once, for the second Shape only.
