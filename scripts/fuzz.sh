@@ -19,7 +19,9 @@ rm -f "$BUILD/fuzz-targets.txt"
 OV_BUILD_TARGETS="$*" CC=clang CXX=clang++ ov_build "$BUILD" RelWithDebInfo -DOV_FUZZ=ON \
     -DOV_SANITIZE=ON -DOV_BUILD_TESTS=ON -DOV_BUILD_BENCH=OFF
 
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+# A small quarantine: with the default one, loading a grown corpus alone
+# passes the RSS limit below, which is there to catch huge allocations.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:quarantine_size_mb=16"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 while IFS='|' read -r name binary seeds; do
