@@ -35,19 +35,8 @@ int groupCode(const std::string& line) {
 }  // namespace
 
 bool ov_DXFParser::readFile(const std::string& fileName, bool merge) {
-    if (target == nullptr) {
-        report(1, "No Target Error.");
-        return false;
-    }
-    target->clearShapeData();
-    std::FILE* file = std::fopen(fileName.c_str(), "r");
-    if (file == nullptr) {
-        report(2, "File Open Error: " + fileName + ".");
-        return false;
-    }
-    bool ok = readStream(file, merge, fileName);
-    std::fclose(file);
-    return ok;
+    return readFileWith(kClass, fileName,
+                        [&](std::FILE* file) { return readStream(file, merge, fileName); });
 }
 
 bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& name) {
