@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/ov_Error.h"
+#include "fileio/ov_FastNumber.h"
 #include "fileio/ov_VertexCollector.h"
 
 namespace {
@@ -30,6 +31,47 @@ int groupCode(const std::string& line) {
         code = code * 10 + (c - '0');
     }
     return code;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// [p, end) without the blanks around it.
+void trimBlanks(const char*& p, const char*& end) {
+    while (p < end && isBlank(*p)) ++p;
+    while (end > p && isBlank(end[-1])) --end;
+}
+
+// A code line as it usually is, a short digit run between blanks: sets code
+// (what groupCode gives) and whether the line holds the word "0". False for
+// any other line, which goes the general way.
+bool plainCode(const char* p, size_t n, int& code, bool& zero) {
+    const char* end = p + n;
+    trimBlanks(p, end);
+    if (p == end || end - p > 7) return false;
+    int c = 0;
+    for (const char* q = p; q < end; ++q) {
+        if (*q < '0' || *q > '9') return false;
+        c = c * 10 + (*q - '0');
+    }
+    code = c;
+    zero = end - p == 1 && *p == '0';
+    return true;
+}
+
+// Whether the line, blanks aside, is "3dface" in any case.
+bool plainFaceLine(const char* p, size_t n) {
+    const char* end = p + n;
+    trimBlanks(p, end);
+    if (end - p != 6) return false;
+    static const char kWord[] = "3dface";
+    for (int i = 0; i < 6; ++i) {
+        char c = p[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kWord[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -78,37 +120,52 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
     }
 
     ov_VertexCollector corners(merge);
-    std::vector<std::vector<int>> faces;
+    ov_FaceCollector faces;
     bool inFace = false;
     bool fourth = false;
     ov_Vector corner[4];
-    std::string value;
-    while (getLine(reader, line)) {
+    const char* data;
+    size_t length;
+    while (reader.nextLine(data, length, kMaxLineBytes)) {
         if (!inFace) {
-            toLower(line);
-            if (findWord(line, "3dface") >= 0) {
+            bool found = plainFaceLine(data, length);
+            if (!found) {
+                line.assign(data, length);
+                toLower(line);
+                found = findWord(line, "3dface") >= 0;
+            }
+            if (found) {
                 inFace = true;
                 fourth = false;
                 for (ov_Vector& c : corner) c.init();
             }
             continue;
         }
-        if (findWord(line, "0") >= 0) {
+        int code;
+        bool zero;
+        if (!plainCode(data, length, code, zero)) {
+            line.assign(data, length);
+            zero = findWord(line, "0") >= 0;
+            code = groupCode(line);
+        }
+        if (zero) {
             inFace = false;
             int n = fourth && corner[3] != corner[2] ? 4 : 3;
-            std::vector<int> face(static_cast<size_t>(n));
-            for (int k = 0; k < n; ++k) face[static_cast<size_t>(k)] = corners.add(corner[k]);
-            faces.push_back(std::move(face));
+            int face[4];
+            for (int k = 0; k < n; ++k) face[k] = corners.add(corner[k]);
+            faces.add(face, static_cast<size_t>(n));
             continue;
         }
-        int code = groupCode(line);
-        if (!getLine(reader, value)) break;
+        if (!reader.nextLine(data, length, kMaxLineBytes)) break;
         if (code >= 10 && code <= 33 && code % 10 <= 3) {
             // The first token's number: conversion stops at the separator
             // that ends the token anyway.
-            size_t at = 0;
-            while (at < value.size() && isSeparator(value[at])) ++at;
-            double v = toDouble(value.data() + at, value.size() - at);
+            const char* p = data;
+            const char* end = data + length;
+            while (p < end && isSeparator(*p)) ++p;
+            double v = 0;
+            if (ov_FastNumberPrefix(p, end, v) == nullptr)
+                v = toDouble(p, static_cast<size_t>(end - p));
             ov_Vector& c = corner[code % 10];
             switch (code / 10) {
                 case 1:
@@ -126,7 +183,7 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
     }
 
     corners.releaseIndex();
-    if (!target->makeIFSet(&corners.getVertices(), &faces, nullptr, merge)) {
+    if (!faces.build(target, corners.getVertices(), merge)) {
         report(5, "Build Error: the faces of " + name +
                       " are not all triangles or all quadrilaterals.");
         return false;

@@ -20,6 +20,10 @@ class ov_LineReader {
     // next line feed) to out. False when nothing could be read or the end of
     // the file was reached by this read; out may then hold a partial piece.
     bool appendLine(std::string& out, size_t maxBytes);
+    // The same piece without copying when it lies in the buffer: data and
+    // size describe it until the next call on this reader. Same results as
+    // appendLine into an empty string.
+    bool nextLine(const char*& data, size_t& size, size_t maxBytes);
     // Back to the start of the file; false when the file cannot seek.
     bool rewind();
     // Reads exactly count bytes; false (with out unspecified) when fewer remain.
@@ -32,6 +36,7 @@ class ov_LineReader {
 
     std::FILE* file;
     std::vector<char> buffer;
+    std::string scratch;  // a piece that runs across a refill
     size_t pos = 0;
     size_t end = 0;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ov_Error.h"
+#include "fileio/ov_FastNumber.h"
 #include "fileio/ov_VertexCollector.h"
 
 namespace {
@@ -55,6 +56,115 @@ void report(int code, const std::string& message) {
     ov_ReportError(kClass, "readFile", code, message);
 }
 
+// What a text line means to the reader: the keywords are found anywhere in
+// the line, case-insensitively, "outer" before "endloop" before "vertex".
+enum class LineKind { Other, Outer, Endloop, Vertex, Unknown };
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The characters of decimal numbers; no keyword is made of them alone.
+struct NumberCharTable {
+    bool is[256] = {};
+    NumberCharTable() {
+        for (const char* c = "0123456789.-+eE"; *c; ++c) is[static_cast<unsigned char>(*c)] = true;
+    }
+};
+const NumberCharTable kNumberChars;
+
+bool isNumberChar(char c) {
+    return kNumberChars.is[static_cast<unsigned char>(c)];
+}
+
+bool allNumberChars(const char* p, const char* end) {
+    for (; p < end; ++p) {
+        if (!isNumberChar(*p)) return false;
+    }
+    return true;
+}
+
+// Whether [p, p + n) is word, ignoring the case of ASCII letters.
+bool sameWord(const char* p, size_t n, const char* word, size_t wordLength) {
+    if (n != wordLength) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = p[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+// Classifies the usual lines of a text file without copying them: a line
+// made of blank-separated words that are keywords or numbers. A keyword can
+// only occur inside a word (none holds a blank), and words of number
+// characters hold none, so the line contains "outer", "endloop" or "vertex"
+// exactly when one of its words is that keyword. A "vertex" line is taken
+// only with "vertex" as its first word; its first three numbers go to xyz
+// (missing ones stay 0), converted as toDouble converts the tokens. Any
+// other line is Unknown and goes the general way.
+LineKind classify(const char* p, size_t n, double xyz[3]) {
+    const char* end = p + n;
+    LineKind kind = LineKind::Other;
+    bool outer = false, endloop = false;
+    int words = 0, numbers = 0;
+    while (p < end) {
+        if (isBlank(*p)) {
+            ++p;
+            continue;
+        }
+        const char* word = p;
+        while (p < end && !isBlank(*p)) ++p;
+        size_t length = static_cast<size_t>(p - word);
+        ++words;
+        if (isNumberChar(*word)) {
+            if (kind == LineKind::Vertex && numbers < 3) {
+                double v = 0;
+                if (ov_FastNumberPrefix(word, p, v) != p) {
+                    if (!allNumberChars(word, p)) return LineKind::Unknown;
+                    v = ov_ParserBase::toDouble(word, length);
+                }
+                xyz[numbers++] = v;
+            } else if (!allNumberChars(word, p)) {
+                return LineKind::Unknown;
+            }
+            continue;
+        }
+        switch (length) {
+            case 4:
+                if (!sameWord(word, length, "loop", 4)) return LineKind::Unknown;
+                break;
+            case 5:
+                if (sameWord(word, length, "outer", 5)) {
+                    outer = true;
+                } else if (!sameWord(word, length, "facet", 5)) {
+                    return LineKind::Unknown;
+                }
+                break;
+            case 6:
+                if (sameWord(word, length, "vertex", 6)) {
+                    if (words != 1) return LineKind::Unknown;
+                    kind = LineKind::Vertex;
+                } else if (!sameWord(word, length, "normal", 6)) {
+                    return LineKind::Unknown;
+                }
+                break;
+            case 7:
+                if (!sameWord(word, length, "endloop", 7)) return LineKind::Unknown;
+                endloop = true;
+                break;
+            case 8:
+                if (!sameWord(word, length, "endfacet", 8)) return LineKind::Unknown;
+                break;
+            default:
+                return LineKind::Unknown;
+        }
+    }
+    if (outer) return LineKind::Outer;
+    if (endloop) return LineKind::Endloop;
+    return kind;
+}
+
 }  // namespace
 
 bool ov_STLParser::readFile(const std::string& fileName, bool merge) {
@@ -73,7 +183,7 @@ bool ov_STLParser::readStream(std::FILE* file, bool merge, const std::string& na
         return false;
     }
     ov_VertexCollector corners(merge);
-    std::vector<std::vector<int>> faces;
+    ov_FaceCollector faces;
 
     int64_t size = reader.fileSize();
     unsigned char header[kBinaryHeaderBytes];
@@ -83,20 +193,20 @@ bool ov_STLParser::readStream(std::FILE* file, bool merge, const std::string& na
         binary = size == kBinaryHeaderBytes + kBinaryFacetBytes * count;
         if (binary) {
             // The size check bounds the count by what the file holds.
-            faces.reserve(static_cast<size_t>(count));
+            faces.reserve(static_cast<size_t>(count), 3);
             unsigned char facet[kBinaryFacetBytes];
             for (int64_t i = 0; i < count; ++i) {
                 if (!reader.readBytes(facet, sizeof facet)) {
                     report(3, "Read Error: " + name + " ends in facet " + std::to_string(i) + ".");
                     return false;
                 }
-                std::vector<int> face(3);
+                int face[3];
                 for (int k = 0; k < 3; ++k) {
                     const unsigned char* c = facet + 12 + 12 * k;
-                    face[static_cast<size_t>(k)] = corners.add(ov_Vector(
-                        littleEndianFloat(c), littleEndianFloat(c + 4), littleEndianFloat(c + 8)));
+                    face[k] = corners.add(ov_Vector(littleEndianFloat(c), littleEndianFloat(c + 4),
+                                                    littleEndianFloat(c + 8)));
                 }
-                faces.push_back(std::move(face));
+                faces.add(face, 3);
             }
         }
     }
@@ -119,10 +229,37 @@ bool ov_STLParser::readStream(std::FILE* file, bool merge, const std::string& na
         std::vector<int> face;
         bool open = false;
         long lineNumber = 1;
-        while (getLine(reader, line, kMaxLineBytes)) {
+        const char* data;
+        size_t length;
+        while (reader.nextLine(data, length, kMaxLineBytes)) {
             ++lineNumber;
-            toLower(line);
-            if (line.find("outer") != std::string::npos) {
+            double xyz[3] = {0, 0, 0};
+            LineKind kind = classify(data, length, xyz);
+            if (kind == LineKind::Unknown) {
+                line.assign(data, length);
+                toLower(line);
+                if (line.find("outer") != std::string::npos) {
+                    kind = LineKind::Outer;
+                } else if (line.find("endloop") != std::string::npos) {
+                    kind = LineKind::Endloop;
+                } else if (!open) {
+                    kind = LineKind::Other;
+                } else {
+                    size_t at = line.find("vertex");
+                    if (at == std::string::npos) continue;
+                    kind = LineKind::Vertex;
+                    size_t from = at + 7;
+                    const char* p = line.data() + (from < line.size() ? from : line.size());
+                    const char* end = line.data() + line.size();
+                    for (double& v : xyz) {
+                        const char* token;
+                        size_t tokenLength;
+                        if (!nextToken(p, end, token, tokenLength)) break;
+                        v = toDouble(token, tokenLength);
+                    }
+                }
+            }
+            if (kind == LineKind::Outer) {
                 if (open) {
                     report(5, "Format Error: \"outer\" inside a face at line " +
                                   std::to_string(lineNumber) + " of " + name + ".");
@@ -130,27 +267,15 @@ bool ov_STLParser::readStream(std::FILE* file, bool merge, const std::string& na
                 }
                 open = true;
                 face.clear();
-            } else if (line.find("endloop") != std::string::npos) {
+            } else if (kind == LineKind::Endloop) {
                 if (!open) {
                     report(6, "Format Error: \"endloop\" without a face at line " +
                                   std::to_string(lineNumber) + " of " + name + ".");
                     return false;
                 }
                 open = false;
-                faces.push_back(face);
-            } else if (open) {
-                size_t at = line.find("vertex");
-                if (at == std::string::npos) continue;
-                size_t from = at + 7;
-                const char* p = line.data() + (from < line.size() ? from : line.size());
-                const char* end = line.data() + line.size();
-                double xyz[3] = {0, 0, 0};
-                for (double& v : xyz) {
-                    const char* token;
-                    size_t length;
-                    if (!nextToken(p, end, token, length)) break;
-                    v = toDouble(token, length);
-                }
+                faces.add(face.data(), face.size());
+            } else if (open && kind == LineKind::Vertex) {
                 face.push_back(corners.add(ov_Vector(xyz[0], xyz[1], xyz[2])));
             }
         }
@@ -162,7 +287,7 @@ bool ov_STLParser::readStream(std::FILE* file, bool merge, const std::string& na
 
     // The merging index is no longer needed; free it before the build.
     corners.releaseIndex();
-    if (!target->makeIFSet(&corners.getVertices(), &faces, nullptr, merge)) {
+    if (!faces.build(target, corners.getVertices(), merge)) {
         report(8, "Build Error: the faces of " + name +
                       " are not all triangles or all quadrilaterals.");
         return false;
