@@ -117,47 +117,51 @@ LineKind classify(const char* p, size_t n, double xyz[3]) {
         while (p < end && !isBlank(*p)) ++p;
         size_t length = static_cast<size_t>(p - word);
         ++words;
-        if (isNumberChar(*word)) {
-            if (kind == LineKind::Vertex && numbers < 3) {
-                double v = 0;
-                if (ov_FastNumberPrefix(word, p, v) != p) {
-                    if (!allNumberChars(word, p)) return LineKind::Unknown;
-                    v = ov_ParserBase::toDouble(word, length);
-                }
-                xyz[numbers++] = v;
-            } else if (!allNumberChars(word, p)) {
-                return LineKind::Unknown;
-            }
-            continue;
-        }
+        bool keyword = true;
         switch (length) {
             case 4:
-                if (!sameWord(word, length, "loop", 4)) return LineKind::Unknown;
+                keyword = sameWord(word, length, "loop", 4);
                 break;
             case 5:
                 if (sameWord(word, length, "outer", 5)) {
                     outer = true;
-                } else if (!sameWord(word, length, "facet", 5)) {
-                    return LineKind::Unknown;
+                } else {
+                    keyword = sameWord(word, length, "facet", 5);
                 }
                 break;
             case 6:
                 if (sameWord(word, length, "vertex", 6)) {
                     if (words != 1) return LineKind::Unknown;
                     kind = LineKind::Vertex;
-                } else if (!sameWord(word, length, "normal", 6)) {
-                    return LineKind::Unknown;
+                } else {
+                    keyword = sameWord(word, length, "normal", 6);
                 }
                 break;
             case 7:
-                if (!sameWord(word, length, "endloop", 7)) return LineKind::Unknown;
-                endloop = true;
+                if (sameWord(word, length, "endloop", 7)) {
+                    endloop = true;
+                } else {
+                    keyword = false;
+                }
                 break;
             case 8:
-                if (!sameWord(word, length, "endfacet", 8)) return LineKind::Unknown;
+                keyword = sameWord(word, length, "endfacet", 8);
                 break;
             default:
-                return LineKind::Unknown;
+                keyword = false;
+                break;
+        }
+        if (keyword) continue;
+        // Otherwise only a word of number characters keeps the line plain.
+        if (kind == LineKind::Vertex && numbers < 3) {
+            double v = 0;
+            if (ov_FastNumberPrefix(word, p, v) != p) {
+                if (!allNumberChars(word, p)) return LineKind::Unknown;
+                v = ov_ParserBase::toDouble(word, length);
+            }
+            xyz[numbers++] = v;
+        } else if (!allNumberChars(word, p)) {
+            return LineKind::Unknown;
         }
     }
     if (outer) return LineKind::Outer;
