@@ -36,11 +36,11 @@ bool ov_LineReader::appendLine(std::string& out, size_t maxBytes) {
     return taken > 0;
 }
 
-bool ov_LineReader::nextLine(const char*& data, size_t& size, size_t maxBytes) {
+bool ov_LineReader::nextLineAfter(size_t skip, const char*& data, size_t& size, size_t maxBytes) {
     size_t avail = end - pos;
     size_t span = avail < maxBytes ? avail : maxBytes;
     const char* start = buffer.data() + pos;
-    const void* lf = span > 0 ? std::memchr(start, '\n', span) : nullptr;
+    const void* lf = span > skip ? std::memchr(start + skip, '\n', span - skip) : nullptr;
     if (lf != nullptr || (span == maxBytes && span > 0)) {
         size_t n = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) + 1 : span;
         data = start;

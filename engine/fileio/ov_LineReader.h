@@ -23,7 +23,23 @@ class ov_LineReader {
     // The same piece without copying when it lies in the buffer: data and
     // size describe it until the next call on this reader. Same results as
     // appendLine into an empty string.
-    bool nextLine(const char*& data, size_t& size, size_t maxBytes);
+    bool nextLine(const char*& data, size_t& size, size_t maxBytes) {
+        // Short lines are the common case: a few bytes are looked at here
+        // before the general search.
+        const char* start = buffer.data() + pos;
+        size_t avail = end - pos;
+        size_t quick = avail < maxBytes ? avail : maxBytes;
+        if (quick > 24) quick = 24;
+        for (size_t i = 0; i < quick; ++i) {
+            if (start[i] == '\n') {
+                data = start;
+                size = i + 1;
+                pos += i + 1;
+                return true;
+            }
+        }
+        return nextLineAfter(quick, data, size, maxBytes);
+    }
     // Back to the start of the file; false when the file cannot seek.
     bool rewind();
     // Reads exactly count bytes; false (with out unspecified) when fewer remain.
@@ -33,6 +49,8 @@ class ov_LineReader {
 
   private:
     bool refill();
+    // nextLine once the first skip bytes hold no line feed.
+    bool nextLineAfter(size_t skip, const char*& data, size_t& size, size_t maxBytes);
 
     std::FILE* file;
     std::vector<char> buffer;
