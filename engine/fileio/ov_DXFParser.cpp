@@ -1,5 +1,6 @@
 #include "fileio/ov_DXFParser.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/ov_Error.h"
@@ -48,15 +49,19 @@ void trimBlanks(const char*& p, const char*& end) {
 // any other line, which goes the general way.
 bool plainCode(const char* p, size_t n, int& code, bool& zero) {
     const char* end = p + n;
-    trimBlanks(p, end);
-    if (p == end || end - p > 7) return false;
+    while (p < end && isBlank(*p)) ++p;
+    const char* digits = p;
     int c = 0;
-    for (const char* q = p; q < end; ++q) {
-        if (*q < '0' || *q > '9') return false;
-        c = c * 10 + (*q - '0');
+    while (p < end && static_cast<unsigned>(*p - '0') <= 9) {
+        if (p - digits == 7) return false;  // more digits than a code has
+        c = c * 10 + (*p++ - '0');
     }
+    const size_t count = static_cast<size_t>(p - digits);
+    if (count == 0) return false;
+    while (p < end && isBlank(*p)) ++p;
+    if (p != end) return false;
     code = c;
-    zero = end - p == 1 && *p == '0';
+    zero = count == 1 && *digits == '0';
     return true;
 }
 
@@ -120,6 +125,12 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
     }
 
     ov_VertexCollector corners(merge);
+    // A corner takes some 40 bytes of text or more: room for what a file of
+    // this size likely holds spares the copies of a growing list (memory
+    // that is reserved but never written costs nothing).
+    int64_t size = reader.fileSize();
+    if (size > 0)
+        corners.reserveUnmerged(static_cast<size_t>(std::min<int64_t>(size / 32, 1 << 24)));
     ov_FaceCollector faces;
     bool inFace = false;
     bool fourth = false;

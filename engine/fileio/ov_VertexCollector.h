@@ -27,6 +27,10 @@ class ov_VertexCollector {
         vertices.push_back(v);
         return static_cast<int>(vertices.size());
     }
+    // Room for n corners when every corner is kept (no merging).
+    void reserveUnmerged(size_t n) {
+        if (!merge) vertices.reserve(n);
+    }
     // Forgets the merging index (the vertex list stays).
     void releaseIndex() { index.clear(); }
     std::vector<ov_Vector>& getVertices() { return vertices; }
