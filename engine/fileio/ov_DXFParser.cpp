@@ -163,6 +163,7 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
             inFace = false;
             int n = fourth && corner[3] != corner[2] ? 4 : 3;
             int face[4];
+            for (int k = 0; k < n; ++k) corners.prefetch(corner[k]);
             for (int k = 0; k < n; ++k) face[k] = corners.add(corner[k]);
             faces.add(face, static_cast<size_t>(n));
             continue;

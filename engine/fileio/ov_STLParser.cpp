@@ -60,26 +60,27 @@ void report(int code, const std::string& message) {
 // the line, case-insensitively, "outer" before "endloop" before "vertex".
 enum class LineKind { Other, Outer, Endloop, Vertex, Unknown };
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// The characters of decimal numbers; no keyword is made of them alone.
-struct NumberCharTable {
-    bool is[256] = {};
-    NumberCharTable() {
-        for (const char* c = "0123456789.-+eE"; *c; ++c) is[static_cast<unsigned char>(*c)] = true;
+// Character classes of the line scan: the blanks that separate words, the
+// characters of decimal numbers (no keyword is made of them alone), and
+// everything else.
+enum CharClass : unsigned char { kOther, kBlank, kNumber };
+struct CharClassTable {
+    CharClass of[256] = {};
+    CharClassTable() {
+        for (const char* c = "0123456789.-+eE"; *c; ++c)
+            of[static_cast<unsigned char>(*c)] = kNumber;
+        for (const char* c = " \t\r\n"; *c; ++c) of[static_cast<unsigned char>(*c)] = kBlank;
     }
 };
-const NumberCharTable kNumberChars;
+const CharClassTable kClasses;
 
-bool isNumberChar(char c) {
-    return kNumberChars.is[static_cast<unsigned char>(c)];
+CharClass classOf(char c) {
+    return kClasses.of[static_cast<unsigned char>(c)];
 }
 
 bool allNumberChars(const char* p, const char* end) {
     for (; p < end; ++p) {
-        if (!isNumberChar(*p)) return false;
+        if (classOf(*p) != kNumber) return false;
     }
     return true;
 }
@@ -109,14 +110,37 @@ LineKind classify(const char* p, size_t n, double xyz[3]) {
     bool outer = false, endloop = false;
     int words = 0, numbers = 0;
     while (p < end) {
-        if (isBlank(*p)) {
+        const CharClass first = classOf(*p);
+        if (first == kBlank) {
             ++p;
             continue;
         }
         const char* word = p;
-        while (p < end && !isBlank(*p)) ++p;
-        size_t length = static_cast<size_t>(p - word);
         ++words;
+        if (first == kNumber) {
+            if (kind == LineKind::Vertex && numbers < 3) {
+                // A plain number that fills its word is converted in one pass.
+                double v = 0;
+                const char* stop = ov_FastNumberPrefix(word, end, v);
+                if (stop != nullptr && (stop == end || classOf(*stop) == kBlank)) {
+                    xyz[numbers++] = v;
+                    p = stop;
+                    continue;
+                }
+                while (p < end && classOf(*p) == kNumber) ++p;
+                if (p < end && classOf(*p) != kBlank) return LineKind::Unknown;
+                xyz[numbers++] = ov_ParserBase::toDouble(word, static_cast<size_t>(p - word));
+                continue;
+            }
+            // Starting with e or E, the word may still be a keyword.
+            if (*word != 'e' && *word != 'E') {
+                while (p < end && classOf(*p) == kNumber) ++p;
+                if (p < end && classOf(*p) != kBlank) return LineKind::Unknown;
+                continue;
+            }
+        }
+        while (p < end && classOf(*p) != kBlank) ++p;
+        size_t length = static_cast<size_t>(p - word);
         bool keyword = true;
         switch (length) {
             case 4:
@@ -204,12 +228,15 @@ bool ov_STLParser::readStream(std::FILE* file, bool merge, const std::string& na
                     report(3, "Read Error: " + name + " ends in facet " + std::to_string(i) + ".");
                     return false;
                 }
-                int face[3];
+                ov_Vector p[3];
                 for (int k = 0; k < 3; ++k) {
                     const unsigned char* c = facet + 12 + 12 * k;
-                    face[k] = corners.add(ov_Vector(littleEndianFloat(c), littleEndianFloat(c + 4),
-                                                    littleEndianFloat(c + 8)));
+                    p[k] = ov_Vector(littleEndianFloat(c), littleEndianFloat(c + 4),
+                                     littleEndianFloat(c + 8));
+                    corners.prefetch(p[k]);
                 }
+                int face[3];
+                for (int k = 0; k < 3; ++k) face[k] = corners.add(p[k]);
                 faces.add(face, 3);
             }
         }
@@ -230,6 +257,9 @@ bool ov_STLParser::readStream(std::FILE* file, bool merge, const std::string& na
             report(4, "Format Error: no \"solid\" on the first line of " + name + ".");
             return false;
         }
+        // A face's corners go to the index together at its end (in the same
+        // order), so that their first loads overlap.
+        std::vector<ov_Vector> loop;
         std::vector<int> face;
         bool open = false;
         long lineNumber = 1;
@@ -270,7 +300,7 @@ bool ov_STLParser::readStream(std::FILE* file, bool merge, const std::string& na
                     return false;
                 }
                 open = true;
-                face.clear();
+                loop.clear();
             } else if (kind == LineKind::Endloop) {
                 if (!open) {
                     report(6, "Format Error: \"endloop\" without a face at line " +
@@ -278,9 +308,12 @@ bool ov_STLParser::readStream(std::FILE* file, bool merge, const std::string& na
                     return false;
                 }
                 open = false;
+                for (const ov_Vector& p : loop) corners.prefetch(p);
+                face.clear();
+                for (const ov_Vector& p : loop) face.push_back(corners.add(p));
                 faces.add(face.data(), face.size());
             } else if (open && kind == LineKind::Vertex) {
-                face.push_back(corners.add(ov_Vector(xyz[0], xyz[1], xyz[2])));
+                loop.emplace_back(xyz[0], xyz[1], xyz[2]);
             }
         }
         if (open) {

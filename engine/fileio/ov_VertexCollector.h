@@ -27,6 +27,10 @@ class ov_VertexCollector {
         vertices.push_back(v);
         return static_cast<int>(vertices.size());
     }
+    // A hint that add(v) follows soon (see ov_HeapBase::prefetch).
+    void prefetch(const ov_Vector& v) const {
+        if (merge) index.prefetch(v);
+    }
     // Room for n corners when every corner is kept (no merging).
     void reserveUnmerged(size_t n) {
         if (!merge) vertices.reserve(n);

@@ -165,6 +165,14 @@ class RepeatCache {
         remember(v, id);
     }
 
+    // Starts loading what find and inserted will look at for v.
+    void prefetchRecent(const ov_Vector& v) const { ::prefetch(&recent[slotOf(v)]); }
+    void prefetchAxes(const ov_Vector& v) const {
+        axes[0].prefetch(v.x);
+        axes[1].prefetch(v.y);
+        axes[2].prefetch(v.z);
+    }
+
     // Notes that the search found the stored vector id for v; remembered
     // when v is exactly that vector.
     void found(const ov_Vector& v, int id) {
@@ -186,7 +194,7 @@ class RepeatCache {
         bool admit(double c) {
             c += 0.0;  // -0 is 0
             if (std::fabs(c) >= 1048576.0) return true;
-            const double scaled = std::ldexp(c, kCellBits);
+            const double scaled = c * kCellScale;
             const int64_t cell = static_cast<int64_t>(std::floor(scaled));
             // The tolerance is 0.07 of a cell; 0.1 leaves room for rounding.
             const double offset = scaled - static_cast<double>(cell);
@@ -221,6 +229,13 @@ class RepeatCache {
             return true;
         }
 
+        // Starts loading the table entry admit(c) will look at first.
+        void prefetch(double c) const {
+            c += 0.0;
+            if (table.empty() || !(std::fabs(c) < 1048576.0)) return;
+            ::prefetch(&table[mix(cellOf(c)) & (table.size() - 1)]);
+        }
+
       private:
         struct Range {
             double low, high;
@@ -234,10 +249,9 @@ class RepeatCache {
             int first;  // -1: empty slot
         };
 
-        static constexpr int kCellBits = 36;
-        static int64_t cellOf(double c) {
-            return static_cast<int64_t>(std::floor(std::ldexp(c, kCellBits)));
-        }
+        // 2^36: scaling by a power of two is exact below 2^20.
+        static constexpr double kCellScale = 68719476736.0;
+        static int64_t cellOf(double c) { return static_cast<int64_t>(std::floor(c * kCellScale)); }
         static size_t mix(int64_t cell) {
             uint64_t h = static_cast<uint64_t>(cell);
             h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
@@ -446,8 +460,8 @@ struct ov_HeapBase<ov_Vector>::Impl {
             }
             int mid = lo + (hi - lo) / 2;
             // Both possible next probes, so that a wrong guess costs less.
-            prefetch(&d[lo + (mid - lo) / 2]);
-            prefetch(&d[mid + (hi - mid) / 2]);
+            ::prefetch(&d[lo + (mid - lo) / 2]);
+            ::prefetch(&d[mid + (hi - mid) / 2]);
             const Entry& e = d[mid];
             int c = compare(v, e);
             if (c == 0) return e.id;
@@ -470,6 +484,8 @@ int ov_HeapBase<ov_Vector>::getID(const ov_Vector& v) {
     if (!repeats.enabled()) return impl->getID(v);
     int id = repeats.find(v);
     if (id != 0) return id;
+    // An insertion checks the components: their entries load during the search.
+    repeats.prefetchAxes(v);
     int before = impl->count();
     id = impl->getID(v);
     if (impl->count() != before) {
@@ -478,6 +494,10 @@ int ov_HeapBase<ov_Vector>::getID(const ov_Vector& v) {
         repeats.found(v, id);
     }
     return id;
+}
+
+void ov_HeapBase<ov_Vector>::prefetch(const ov_Vector& v) const {
+    if (impl->repeats.enabled()) impl->repeats.prefetchRecent(v);
 }
 
 int ov_HeapBase<ov_Vector>::size() const {
