@@ -65,6 +65,52 @@ bool plainCode(const char* p, size_t n, int& code, bool& zero) {
     return true;
 }
 
+// The usual code line straight from the reader's buffer, when it lies there
+// whole within the piece limit: blanks, at most seven digits, blanks, a
+// line feed. Consumes it and gives what plainCode gives; false (nothing
+// consumed) otherwise.
+bool codeInPlace(ov_LineReader& reader, int& code, bool& zero) {
+    const char* begin = reader.bufferedBegin();
+    const char* end = reader.bufferedEnd();
+    if (static_cast<size_t>(end - begin) > ov_ParserBase::kMaxLineBytes)
+        end = begin + ov_ParserBase::kMaxLineBytes;
+    const char* p = begin;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    const char* digits = p;
+    int c = 0;
+    while (p < end && static_cast<unsigned>(*p - '0') <= 9) {
+        if (p - digits == 7) return false;
+        c = c * 10 + (*p++ - '0');
+    }
+    if (p == digits) return false;
+    const char* last = p;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    if (p == end || *p != '\n') return false;
+    code = c;
+    zero = last - digits == 1 && *digits == '0';
+    reader.skip(static_cast<size_t>(p + 1 - begin));
+    return true;
+}
+
+// The usual value line straight from the reader's buffer: a plain number
+// right at its start, then the line feed (after a carriage return or not),
+// within the piece limit. Consumes it and gives what the general
+// conversion gives; false (nothing consumed) otherwise.
+bool valueInPlace(ov_LineReader& reader, double& value) {
+    const char* begin = reader.bufferedBegin();
+    const char* end = reader.bufferedEnd();
+    if (static_cast<size_t>(end - begin) > ov_ParserBase::kMaxLineBytes)
+        end = begin + ov_ParserBase::kMaxLineBytes;
+    double v = 0;
+    const char* stop = ov_FastNumberPrefix(begin, end, v);
+    if (stop == nullptr || stop == end) return false;
+    if (*stop == '\r' && stop + 1 < end) ++stop;
+    if (*stop != '\n') return false;
+    value = v;
+    reader.skip(static_cast<size_t>(stop + 1 - begin));
+    return true;
+}
+
 // Whether the line, blanks aside, is "3dface" in any case.
 bool plainFaceLine(const char* p, size_t n) {
     const char* end = p + n;
@@ -137,27 +183,30 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
     ov_Vector corner[4];
     const char* data;
     size_t length;
-    while (reader.nextLine(data, length, kMaxLineBytes)) {
-        if (!inFace) {
-            bool found = plainFaceLine(data, length);
-            if (!found) {
-                line.assign(data, length);
-                toLower(line);
-                found = findWord(line, "3dface") >= 0;
-            }
-            if (found) {
-                inFace = true;
-                fourth = false;
-                for (ov_Vector& c : corner) c.init();
-            }
-            continue;
-        }
+    for (;;) {
         int code;
         bool zero;
-        if (!plainCode(data, length, code, zero)) {
-            line.assign(data, length);
-            zero = findWord(line, "0") >= 0;
-            code = groupCode(line);
+        if (!inFace || !codeInPlace(reader, code, zero)) {
+            if (!reader.nextLine(data, length, kMaxLineBytes)) break;
+            if (!inFace) {
+                bool found = plainFaceLine(data, length);
+                if (!found) {
+                    line.assign(data, length);
+                    toLower(line);
+                    found = findWord(line, "3dface") >= 0;
+                }
+                if (found) {
+                    inFace = true;
+                    fourth = false;
+                    for (ov_Vector& c : corner) c.init();
+                }
+                continue;
+            }
+            if (!plainCode(data, length, code, zero)) {
+                line.assign(data, length);
+                zero = findWord(line, "0") >= 0;
+                code = groupCode(line);
+            }
         }
         if (zero) {
             inFace = false;
@@ -168,30 +217,32 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
             faces.add(face, static_cast<size_t>(n));
             continue;
         }
-        if (!reader.nextLine(data, length, kMaxLineBytes)) break;
-        if (code >= 10 && code <= 33 && code % 10 <= 3) {
+        const bool cornerCode = code >= 10 && code <= 33 && code % 10 <= 3;
+        double v = 0;
+        if (!cornerCode || !valueInPlace(reader, v)) {
+            if (!reader.nextLine(data, length, kMaxLineBytes)) break;
+            if (!cornerCode) continue;
             // The first token's number: conversion stops at the separator
             // that ends the token anyway.
             const char* p = data;
             const char* end = data + length;
             while (p < end && isSeparator(*p)) ++p;
-            double v = 0;
             if (ov_FastNumberPrefix(p, end, v) == nullptr)
                 v = toDouble(p, static_cast<size_t>(end - p));
-            ov_Vector& c = corner[code % 10];
-            switch (code / 10) {
-                case 1:
-                    c.x = v;
-                    break;
-                case 2:
-                    c.y = v;
-                    break;
-                default:
-                    c.z = v;
-                    break;
-            }
-            if (code % 10 == 3) fourth = true;
         }
+        ov_Vector& c = corner[code % 10];
+        switch (code / 10) {
+            case 1:
+                c.x = v;
+                break;
+            case 2:
+                c.y = v;
+                break;
+            default:
+                c.z = v;
+                break;
+        }
+        if (code % 10 == 3) fourth = true;
     }
 
     corners.releaseIndex();

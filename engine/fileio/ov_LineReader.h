@@ -40,6 +40,13 @@ class ov_LineReader {
         }
         return nextLineAfter(quick, data, size, maxBytes);
     }
+    // For scanning in place: the bytes read ahead and not yet delivered
+    // (possibly none). A caller that finds a whole line there takes it with
+    // skip; anything else it reads through nextLine.
+    const char* bufferedBegin() const { return buffer.data() + pos; }
+    const char* bufferedEnd() const { return buffer.data() + end; }
+    // Delivers the next n bytes, which must lie in the buffer, unread.
+    void skip(size_t n) { pos += n; }
     // Back to the start of the file; false when the file cannot seek.
     bool rewind();
     // Reads exactly count bytes; false (with out unspecified) when fewer remain.

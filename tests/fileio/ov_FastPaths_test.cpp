@@ -225,6 +225,10 @@ TEST(FastDXFLines, CodeAndValueLines) {
         {"eight-digit code is not a code", "10\n6\n20\n0\n30\n0\n00000010\n4\n", 6},
         {"code with a sign is not a corner code", "10\n7\n20\n0\n30\n0\n+10\n4\n", 7},
         {"value beyond the range", "10\n1e999\n20\n0\n30\n0\n", HUGE_VAL},
+        {"CR LF line ends", "10\r\n1.75\r\n20\r\n0\r\n30\r\n0\r\n", 1.75},
+        {"value after a blank", "10\n 2.25\n20\n0\n30\n0\n", 2.25},
+        {"value with a plus sign", "10\n+8.5\n20\n0\n30\n0\n", 8.5},
+        {"value with a blank before the line feed", "10\n9.5 \n20\n0\n30\n0\n", 9.5},
     };
     ov_test::TempFolder dir;
     for (const Case& c : cases) {
@@ -237,6 +241,44 @@ TEST(FastDXFLines, CodeAndValueLines) {
         ASSERT_TRUE(set.readDXFFile(dir.write("c.dxf", text), false));
         ASSERT_EQ(set.getFaceSize(), 1);
         EXPECT_EQ(set.getPosVec(0).x, static_cast<double>(static_cast<float>(c.x)));
+    }
+}
+
+// Many faces, so that lines cross the reader's buffer ends, in varied
+// spellings: every corner as written.
+TEST(FastDXFLines, EveryCornerAcrossBufferEnds) {
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    const char* ends[] = {"\n", "\r\n", " \n"};
+    std::vector<double> xs;
+    for (int f = 0; f < 3000; ++f) {
+        const char* e = ends[f % 3];
+        text += std::string("0") + e + "3DFACE" + e + "8" + e + "layer" + e;
+        for (int k = 0; k < 3; ++k) {
+            double x = f * 0.001 + k * 0.25;
+            xs.push_back(x);
+            char value[64];
+            std::snprintf(value, sizeof value, f % 5 == 0 ? "%.6e" : "%.6f", x);
+            text += (f % 7 == 0 ? " 1" : "1") + std::to_string(k) + e + value + e;
+            text += "2" + std::to_string(k) + e + "0" + e + "3" + std::to_string(k) + e + "1" + e;
+        }
+        text += std::string("13") + e + "-1" + e + "23" + e + "0" + e + "33" + e + "1" + e;
+    }
+    text += "0\nENDSEC\n0\nEOF\n";
+    ov_test::TempFolder dir;
+    ov_IndexFaceSet set;
+    ASSERT_TRUE(set.readDXFFile(dir.write("many.dxf", text), false));
+    ASSERT_EQ(set.getFaceSize(), 3000);
+    ASSERT_EQ(set.getVerticesPerFace(), 4);
+    for (int f = 0; f < 3000; ++f) {
+        for (int k = 0; k < 3; ++k) {
+            double x = xs[static_cast<size_t>(3 * f + k)];
+            char value[64];
+            std::snprintf(value, sizeof value, f % 5 == 0 ? "%.6e" : "%.6f", x);
+            int index = set.getFaceIndices()[static_cast<size_t>(4 * f + k)];
+            ASSERT_EQ(set.getPosVec(index).x,
+                      static_cast<double>(static_cast<float>(ov_ParserBase::toDouble(value))))
+                << "face " << f << " corner " << k;
+        }
     }
 }
 
