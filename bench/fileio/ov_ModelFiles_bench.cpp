@@ -4,7 +4,7 @@
 // with --peak-rss), so neither contender's memory shows in the other's.
 // Both contenders read on one thread, so the ratio printed at the end is
 // taken on processor time, which a busy machine disturbs less than the
-// wall clock.
+// wall clock; the contenders take turns within each round.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -155,54 +155,57 @@ std::map<std::string, double>& secondsPerRead() {
     return m;
 }
 
-void runRead(benchmark::State& state, const std::string& what, const std::string& path) {
+// Reads the file by every contender in turn, round after round, so that a
+// change in the machine's load falls on all of them alike; the processor
+// time per read of each is kept for the ratios printed at the end.
+void runAlternating(benchmark::State& state, const std::vector<std::string>& contenders,
+                    const std::string& path) {
     if (path.empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    size_t faces = 0;
-    double total = 0;
-    int64_t reads = 0;
+    std::vector<double> total(contenders.size(), 0.0);
+    std::vector<size_t> faces(contenders.size(), 0);
+    int64_t rounds = 0;
     for (auto _ : state) {
-        std::clock_t start = std::clock();
-        if (!readOnce(what, path, &faces)) {
-            state.SkipWithError("read failed");
-            return;
+        for (size_t c = 0; c < contenders.size(); ++c) {
+            std::clock_t start = std::clock();
+            if (!readOnce(contenders[c], path, &faces[c])) {
+                state.SkipWithError(("read failed: " + contenders[c]).c_str());
+                return;
+            }
+            total[c] += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         }
-        total += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        ++reads;
+        ++rounds;
     }
-    secondsPerRead()[what] = total / static_cast<double>(reads);
-    state.counters["cpu_s_per_read"] = total / static_cast<double>(reads);
-    state.counters["faces"] = static_cast<double>(faces);
-    state.counters["peak_rss_MB"] = peakRSS(what, path);
+    for (size_t c = 0; c < contenders.size(); ++c) {
+        const std::string& who = contenders[c];
+        double perRead = total[c] / static_cast<double>(rounds);
+        secondsPerRead()[who] = perRead;
+        state.counters[who + "_cpu_s"] = perRead;
+        state.counters[who + "_peak_rss_MB"] = peakRSS(who, path);
+    }
+    state.counters["faces"] = static_cast<double>(faces[0]);
     state.counters["file_MB"] =
         static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
 }
 
-void BM_STLTextMerge_Ours(benchmark::State& state) {
-    runRead(state, "ours-stl", files().stl);
-}
-void BM_DXF3DFace_Ours(benchmark::State& state) {
-    runRead(state, "ours-dxf", files().dxf);
-}
-void BM_DXF3DFaceMerge_Ours(benchmark::State& state) {
-    runRead(state, "ours-dxf-merge", files().dxf);
-}
-BENCHMARK(BM_STLTextMerge_Ours)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_DXF3DFace_Ours)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_DXF3DFaceMerge_Ours)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-
 #ifdef OV_BENCH_HAVE_PEER
-void BM_STLTextMerge_Peer(benchmark::State& state) {
-    runRead(state, "peer-stl", files().stl);
-}
-void BM_DXF3DFace_Peer(benchmark::State& state) {
-    runRead(state, "peer-dxf", files().dxf);
-}
-BENCHMARK(BM_STLTextMerge_Peer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_DXF3DFace_Peer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+const std::vector<std::string> kSTLContenders = {"ours-stl", "peer-stl"};
+const std::vector<std::string> kDXFContenders = {"ours-dxf", "peer-dxf", "ours-dxf-merge"};
+#else
+const std::vector<std::string> kSTLContenders = {"ours-stl"};
+const std::vector<std::string> kDXFContenders = {"ours-dxf", "ours-dxf-merge"};
 #endif
+
+void BM_STLTextMerge(benchmark::State& state) {
+    runAlternating(state, kSTLContenders, files().stl);
+}
+void BM_DXF3DFace(benchmark::State& state) {
+    runAlternating(state, kDXFContenders, files().dxf);
+}
+BENCHMARK(BM_STLTextMerge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DXF3DFace)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void printRatio(const char* label, const char* ours, const char* peer, double goal) {
     auto& m = secondsPerRead();

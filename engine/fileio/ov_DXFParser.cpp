@@ -1,8 +1,10 @@
 #include "fileio/ov_DXFParser.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/ov_Error.h"
+#include "fileio/ov_FastNumber.h"
 #include "fileio/ov_VertexCollector.h"
 
 namespace {
@@ -32,22 +34,102 @@ int groupCode(const std::string& line) {
     return code;
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// [p, end) without the blanks around it.
+void trimBlanks(const char*& p, const char*& end) {
+    while (p < end && isBlank(*p)) ++p;
+    while (end > p && isBlank(end[-1])) --end;
+}
+
+// A code line as it usually is, a short digit run between blanks: sets code
+// (what groupCode gives) and whether the line holds the word "0". False for
+// any other line, which goes the general way.
+bool plainCode(const char* p, size_t n, int& code, bool& zero) {
+    const char* end = p + n;
+    while (p < end && isBlank(*p)) ++p;
+    const char* digits = p;
+    int c = 0;
+    while (p < end && static_cast<unsigned>(*p - '0') <= 9) {
+        if (p - digits == 7) return false;  // more digits than a code has
+        c = c * 10 + (*p++ - '0');
+    }
+    const size_t count = static_cast<size_t>(p - digits);
+    if (count == 0) return false;
+    while (p < end && isBlank(*p)) ++p;
+    if (p != end) return false;
+    code = c;
+    zero = count == 1 && *digits == '0';
+    return true;
+}
+
+// The usual code line straight from the reader's buffer, when it lies there
+// whole within the piece limit: blanks, at most seven digits, blanks, a
+// line feed. Consumes it and gives what plainCode gives; false (nothing
+// consumed) otherwise.
+bool codeInPlace(ov_LineReader& reader, int& code, bool& zero) {
+    const char* begin = reader.bufferedBegin();
+    const char* end = reader.bufferedEnd();
+    if (static_cast<size_t>(end - begin) > ov_ParserBase::kMaxLineBytes)
+        end = begin + ov_ParserBase::kMaxLineBytes;
+    const char* p = begin;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    const char* digits = p;
+    int c = 0;
+    while (p < end && static_cast<unsigned>(*p - '0') <= 9) {
+        if (p - digits == 7) return false;
+        c = c * 10 + (*p++ - '0');
+    }
+    if (p == digits) return false;
+    const char* last = p;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    if (p == end || *p != '\n') return false;
+    code = c;
+    zero = last - digits == 1 && *digits == '0';
+    reader.skip(static_cast<size_t>(p + 1 - begin));
+    return true;
+}
+
+// The usual value line straight from the reader's buffer: a plain number
+// right at its start, then the line feed (after a carriage return or not),
+// within the piece limit. Consumes it and gives what the general
+// conversion gives; false (nothing consumed) otherwise.
+bool valueInPlace(ov_LineReader& reader, double& value) {
+    const char* begin = reader.bufferedBegin();
+    const char* end = reader.bufferedEnd();
+    if (static_cast<size_t>(end - begin) > ov_ParserBase::kMaxLineBytes)
+        end = begin + ov_ParserBase::kMaxLineBytes;
+    double v = 0;
+    const char* stop = ov_FastNumberPrefix(begin, end, v);
+    if (stop == nullptr || stop == end) return false;
+    if (*stop == '\r' && stop + 1 < end) ++stop;
+    if (*stop != '\n') return false;
+    value = v;
+    reader.skip(static_cast<size_t>(stop + 1 - begin));
+    return true;
+}
+
+// Whether the line, blanks aside, is "3dface" in any case.
+bool plainFaceLine(const char* p, size_t n) {
+    const char* end = p + n;
+    trimBlanks(p, end);
+    if (end - p != 6) return false;
+    static const char kWord[] = "3dface";
+    for (int i = 0; i < 6; ++i) {
+        char c = p[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kWord[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ov_DXFParser::readFile(const std::string& fileName, bool merge) {
-    if (target == nullptr) {
-        report(1, "No Target Error.");
-        return false;
-    }
-    target->clearShapeData();
-    std::FILE* file = std::fopen(fileName.c_str(), "r");
-    if (file == nullptr) {
-        report(2, "File Open Error: " + fileName + ".");
-        return false;
-    }
-    bool ok = readStream(file, merge, fileName);
-    std::fclose(file);
-    return ok;
+    return readFileWith(kClass, fileName,
+                        [&](std::FILE* file) { return readStream(file, merge, fileName); });
 }
 
 bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& name) {
@@ -89,55 +171,82 @@ bool ov_DXFParser::readStream(std::FILE* file, bool merge, const std::string& na
     }
 
     ov_VertexCollector corners(merge);
-    std::vector<std::vector<int>> faces;
+    // A corner takes some 40 bytes of text or more: room for what a file of
+    // this size likely holds spares the copies of a growing list (memory
+    // that is reserved but never written costs nothing).
+    int64_t size = reader.fileSize();
+    if (size > 0)
+        corners.reserveUnmerged(static_cast<size_t>(std::min<int64_t>(size / 32, 1 << 24)));
+    ov_FaceCollector faces;
     bool inFace = false;
     bool fourth = false;
     ov_Vector corner[4];
-    std::string value;
-    while (getLine(reader, line)) {
-        if (!inFace) {
-            toLower(line);
-            if (findWord(line, "3dface") >= 0) {
-                inFace = true;
-                fourth = false;
-                for (ov_Vector& c : corner) c.init();
+    const char* data;
+    size_t length;
+    for (;;) {
+        int code;
+        bool zero;
+        if (!inFace || !codeInPlace(reader, code, zero)) {
+            if (!reader.nextLine(data, length, kMaxLineBytes)) break;
+            if (!inFace) {
+                bool found = plainFaceLine(data, length);
+                if (!found) {
+                    line.assign(data, length);
+                    toLower(line);
+                    found = findWord(line, "3dface") >= 0;
+                }
+                if (found) {
+                    inFace = true;
+                    fourth = false;
+                    for (ov_Vector& c : corner) c.init();
+                }
+                continue;
             }
-            continue;
+            if (!plainCode(data, length, code, zero)) {
+                line.assign(data, length);
+                zero = findWord(line, "0") >= 0;
+                code = groupCode(line);
+            }
         }
-        if (findWord(line, "0") >= 0) {
+        if (zero) {
             inFace = false;
             int n = fourth && corner[3] != corner[2] ? 4 : 3;
-            std::vector<int> face(static_cast<size_t>(n));
-            for (int k = 0; k < n; ++k) face[static_cast<size_t>(k)] = corners.add(corner[k]);
-            faces.push_back(std::move(face));
+            int face[4];
+            for (int k = 0; k < n; ++k) corners.prefetch(corner[k]);
+            for (int k = 0; k < n; ++k) face[k] = corners.add(corner[k]);
+            faces.add(face, static_cast<size_t>(n));
             continue;
         }
-        int code = groupCode(line);
-        if (!getLine(reader, value)) break;
-        if (code >= 10 && code <= 33 && code % 10 <= 3) {
+        const bool cornerCode = code >= 10 && code <= 33 && code % 10 <= 3;
+        double v = 0;
+        if (!cornerCode || !valueInPlace(reader, v)) {
+            if (!reader.nextLine(data, length, kMaxLineBytes)) break;
+            if (!cornerCode) continue;
             // The first token's number: conversion stops at the separator
             // that ends the token anyway.
-            size_t at = 0;
-            while (at < value.size() && isSeparator(value[at])) ++at;
-            double v = toDouble(value.data() + at, value.size() - at);
-            ov_Vector& c = corner[code % 10];
-            switch (code / 10) {
-                case 1:
-                    c.x = v;
-                    break;
-                case 2:
-                    c.y = v;
-                    break;
-                default:
-                    c.z = v;
-                    break;
-            }
-            if (code % 10 == 3) fourth = true;
+            const char* p = data;
+            const char* end = data + length;
+            while (p < end && isSeparator(*p)) ++p;
+            if (ov_FastNumberPrefix(p, end, v) == nullptr)
+                v = toDouble(p, static_cast<size_t>(end - p));
         }
+        ov_Vector& c = corner[code % 10];
+        switch (code / 10) {
+            case 1:
+                c.x = v;
+                break;
+            case 2:
+                c.y = v;
+                break;
+            default:
+                c.z = v;
+                break;
+        }
+        if (code % 10 == 3) fourth = true;
     }
 
     corners.releaseIndex();
-    if (!target->makeIFSet(&corners.getVertices(), &faces, nullptr, merge)) {
+    if (!faces.build(target, corners.getVertices(), merge)) {
         report(5, "Build Error: the faces of " + name +
                       " are not all triangles or all quadrilaterals.");
         return false;

@@ -51,3 +51,53 @@ inline bool ov_FastInteger(const char* p, size_t n, int& value) {
     value = negative ? -v : v;
     return true;
 }
+
+// Converts the decimal number at the start of [p, end) when it has the plain
+// form [+-]digits[.digits][(e|E)[+-]digits] with at most 15 digits before the
+// exponent and a power of ten within 10^-22..10^22 in all: then the digits and
+// the power are exact doubles and one multiplication or division rounds
+// correctly, giving the very value the general (longest-prefix) conversion
+// gives. Returns the end of the number, or nullptr (value untouched) for
+// anything else, which the caller hands to the general conversion.
+inline const char* ov_FastNumberPrefix(const char* p, const char* end, double& value) {
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end || static_cast<unsigned>(*p - '0') > 9) return nullptr;
+    uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    for (; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p, ++count)
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    if (p < end && *p == '.') {
+        for (++p; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p, ++count, ++fraction)
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (count > 15) return nullptr;
+    int exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        bool down = false;
+        if (q < end && (*q == '-' || *q == '+')) {
+            down = *q == '-';
+            ++q;
+        }
+        int n = 0;
+        for (; q < end && static_cast<unsigned>(*q - '0') <= 9 && n < 4; ++q, ++n)
+            exponent = exponent * 10 + (*q - '0');
+        // No exponent digits, or too many to bother: the general way.
+        if (n == 0 || n == 4) return nullptr;
+        if (down) exponent = -exponent;
+        p = q;
+    }
+    const int power = exponent - fraction;
+    if (power < -22 || power > 22) return nullptr;
+    const double d = static_cast<double>(digits);
+    const double v = power >= 0 ? d * kPowers[power] : d / kPowers[-power];
+    value = negative ? -v : v;
+    return p;
+}

@@ -31,19 +31,8 @@ std::string after(const std::string& line, const char* word) {
 }  // namespace
 
 bool ov_HRCParser::readFile(const std::string& fileName) {
-    if (target == nullptr) {
-        report(1, "No Target Error.");
-        return false;
-    }
-    target->clearShapeData();
-    std::FILE* file = std::fopen(fileName.c_str(), "r");
-    if (file == nullptr) {
-        report(2, "File Open Error: " + fileName + ".");
-        return false;
-    }
-    bool ok = readStream(file, fileName);
-    std::fclose(file);
-    return ok;
+    return readFileWith(kClass, fileName,
+                        [&](std::FILE* file) { return readStream(file, fileName); });
 }
 
 bool ov_HRCParser::readStream(std::FILE* file, const std::string& name) {

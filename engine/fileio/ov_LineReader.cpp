@@ -36,6 +36,26 @@ bool ov_LineReader::appendLine(std::string& out, size_t maxBytes) {
     return taken > 0;
 }
 
+bool ov_LineReader::nextLineAfter(size_t skip, const char*& data, size_t& size, size_t maxBytes) {
+    size_t avail = end - pos;
+    size_t span = avail < maxBytes ? avail : maxBytes;
+    const char* start = buffer.data() + pos;
+    const void* lf = span > skip ? std::memchr(start + skip, '\n', span - skip) : nullptr;
+    if (lf != nullptr || (span == maxBytes && span > 0)) {
+        size_t n = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) + 1 : span;
+        data = start;
+        size = n;
+        pos += n;
+        return true;
+    }
+    // The piece continues past the buffered bytes (or the buffer is empty).
+    scratch.clear();
+    bool ok = appendLine(scratch, maxBytes);
+    data = scratch.data();
+    size = scratch.size();
+    return ok;
+}
+
 bool ov_LineReader::rewind() {
     if (file == nullptr) return false;
     pos = end = 0;

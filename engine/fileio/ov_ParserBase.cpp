@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ov_Error.h"
+
 const char* const ov_ParserBase::kWhitespace = " \t\n\r";
 const char* const ov_ParserBase::kTokenSeparators = " \t\n\r,";
 const char* const ov_ParserBase::kIntegerChars = "-0123456789 \t";
@@ -94,6 +96,23 @@ T convertFloating(const char* text, size_t length) {
 }
 
 }  // namespace
+
+bool ov_ParserBase::readFileWith(const char* className, const std::string& fileName,
+                                 const std::function<bool(std::FILE*)>& read) {
+    if (target == nullptr) {
+        ov_ReportError(className, "readFile", 1, "No Target Error.");
+        return false;
+    }
+    target->clearShapeData();
+    std::FILE* file = std::fopen(fileName.c_str(), "r");
+    if (file == nullptr) {
+        ov_ReportError(className, "readFile", 2, "File Open Error: " + fileName + ".");
+        return false;
+    }
+    bool ok = read(file);
+    std::fclose(file);
+    return ok;
+}
 
 void ov_ParserBase::addCommentMarker(const std::string& text) {
     if (std::find(commentMarkers.begin(), commentMarkers.end(), text) == commentMarkers.end())

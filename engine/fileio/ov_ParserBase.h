@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,13 @@ class ov_ParserBase {
     static float toFloat(const std::string& text);
 
   protected:
+    // The shared start of the readers' readFile: reports code 1 "No Target
+    // Error." without a target, clears the target, opens fileName (code 2
+    // "File Open Error: <file>." when that fails), hands the open file to
+    // read and closes it. Reports go out under className and "readFile".
+    bool readFileWith(const char* className, const std::string& fileName,
+                      const std::function<bool(std::FILE*)>& read);
+
     std::vector<std::string> commentMarkers;
     ov_ParserData* target = nullptr;
 };

@@ -20,19 +20,8 @@ bool contains(const std::string& line, const char* word) {
 }  // namespace
 
 bool ov_RDSParser::readFile(const std::string& fileName, bool merge) {
-    if (target == nullptr) {
-        report(1, "No Target Error.");
-        return false;
-    }
-    target->clearShapeData();
-    std::FILE* file = std::fopen(fileName.c_str(), "r");
-    if (file == nullptr) {
-        report(2, "File Open Error: " + fileName + ".");
-        return false;
-    }
-    bool ok = readStream(file, merge, fileName);
-    std::fclose(file);
-    return ok;
+    return readFileWith(kClass, fileName,
+                        [&](std::FILE* file) { return readStream(file, merge, fileName); });
 }
 
 bool ov_RDSParser::readStream(std::FILE* file, bool merge, const std::string& name) {

@@ -39,19 +39,8 @@ std::vector<int> faceIndices(const std::string& line, size_t after) {
 }  // namespace
 
 bool ov_SMFParser::readFile(const std::string& fileName) {
-    if (target == nullptr) {
-        report(1, "No Target Error.");
-        return false;
-    }
-    target->clearShapeData();
-    std::FILE* file = std::fopen(fileName.c_str(), "r");
-    if (file == nullptr) {
-        report(2, "File Open Error: " + fileName + ".");
-        return false;
-    }
-    bool ok = readStream(file, fileName);
-    std::fclose(file);
-    return ok;
+    return readFileWith(kClass, fileName,
+                        [&](std::FILE* file) { return readStream(file, fileName); });
 }
 
 bool ov_SMFParser::readStream(std::FILE* file, const std::string& name) {

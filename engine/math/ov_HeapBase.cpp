@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 // The index must answer exactly as a binary search over a sorted array of
@@ -127,6 +128,207 @@ inline void prefetch(const void* p) {
 inline void keepBranch() {
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
+
+// Exact repeats, the common case in meshes (a corner is met once per face
+// around it), are answered from a hash table while that answer is provably
+// the search's. On each component the stored values fall into clusters:
+// values within the tolerance of each other, every pair of them, and at
+// least the tolerance away from every value of another cluster. While that
+// holds (and all values are finite), equality within the tolerance is an
+// equivalence on the stored values, the ordering is a strict weak order, the
+// blocks hold the entries sorted by it with at most one per class, and the
+// search for a stored vector meets that vector's entry and no other. Each
+// insertion checks its components; the first value that would join two
+// clusters or stretch one past the tolerance (or a NaN or infinity)
+// switches the table off for good, and every query takes the search.
+class RepeatCache {
+  public:
+    bool enabled() const { return on; }
+
+    // The ID of exactly v (equal values; -0 equals 0) if it is among the
+    // recently met vectors, or 0.
+    int find(const ov_Vector& v) const {
+        const Recent& r = recent[slotOf(v)];
+        return r.id != 0 && r.x == v.x && r.y == v.y && r.z == v.z ? r.id : 0;
+    }
+
+    // Records the newly inserted v with its ID (IDs come in order 1, 2, ...).
+    void inserted(const ov_Vector& v, int id) {
+        if (!on) return;
+        if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) ||
+            !axes[0].admit(v.x) || !axes[1].admit(v.y) || !axes[2].admit(v.z) ||
+            static_cast<size_t>(id) != stored.size() + 1) {
+            turnOff();
+            return;
+        }
+        stored.push_back(v);
+        remember(v, id);
+    }
+
+    // Starts loading what find and inserted will look at for v.
+    void prefetchRecent(const ov_Vector& v) const { ::prefetch(&recent[slotOf(v)]); }
+    void prefetchAxes(const ov_Vector& v) const {
+        axes[0].prefetch(v.x);
+        axes[1].prefetch(v.y);
+        axes[2].prefetch(v.z);
+    }
+
+    // Notes that the search found the stored vector id for v; remembered
+    // when v is exactly that vector.
+    void found(const ov_Vector& v, int id) {
+        if (!on || id < 1 || static_cast<size_t>(id) > stored.size()) return;
+        const ov_Vector& s = stored[static_cast<size_t>(id) - 1];
+        if (s.x == v.x && s.y == v.y && s.z == v.z) remember(v, id);
+    }
+
+  private:
+    // The clusters of one component's values, each kept as its range. Ranges
+    // are found by cells 2^-36 wide (about 14 times the tolerance 1e-12), so
+    // a range with a value within the tolerance of c touches c's cell, or a
+    // neighbour when c lies that close to the border. From 2^20 on no other
+    // double lies within the tolerance, so such values are clusters of their
+    // own and need no record.
+    class Axis {
+      public:
+        // Records c; false when the clusters would no longer be as above.
+        bool admit(double c) {
+            c += 0.0;  // -0 is 0
+            if (std::fabs(c) >= 1048576.0) return true;
+            const double scaled = c * kCellScale;
+            const int64_t cell = static_cast<int64_t>(std::floor(scaled));
+            // The tolerance is 0.07 of a cell; 0.1 leaves room for rounding.
+            const double offset = scaled - static_cast<double>(cell);
+            int join = -1;
+            for (int64_t k = offset < 0.1 ? cell - 1 : cell; k <= cell + (offset > 0.9 ? 1 : 0);
+                 ++k) {
+                for (int l = first(k); l >= 0; l = links[static_cast<size_t>(l)].next) {
+                    int id = links[static_cast<size_t>(l)].cluster;
+                    if (id == join) continue;
+                    const Range& r = clusters[static_cast<size_t>(id)];
+                    // Outside the range, the values nearest c are its ends;
+                    // inside, every value is within the tolerance of c.
+                    bool low = std::fabs(c - r.low) < OV_VECTOR_EPSILON;
+                    bool high = std::fabs(c - r.high) < OV_VECTOR_EPSILON;
+                    if (low && high) {
+                        if (join >= 0) return false;
+                        join = id;
+                    } else if (low || high) {
+                        return false;
+                    }
+                }
+            }
+            if (join < 0) {
+                clusters.push_back({c, c});
+                link(cell, static_cast<int>(clusters.size()) - 1);
+                return true;
+            }
+            Range& r = clusters[static_cast<size_t>(join)];
+            if (cell != cellOf(r.low) && cell != cellOf(r.high)) link(cell, join);
+            r.low = std::min(r.low, c);
+            r.high = std::max(r.high, c);
+            return true;
+        }
+
+        // Starts loading the table entry admit(c) will look at first.
+        void prefetch(double c) const {
+            c += 0.0;
+            if (table.empty() || !(std::fabs(c) < 1048576.0)) return;
+            ::prefetch(&table[mix(cellOf(c)) & (table.size() - 1)]);
+        }
+
+      private:
+        struct Range {
+            double low, high;
+        };
+        struct Link {
+            int cluster;
+            int next;  // the next link of the same cell, or -1
+        };
+        struct Slot {
+            int64_t cell;
+            int first;  // -1: empty slot
+        };
+
+        // 2^36: scaling by a power of two is exact below 2^20.
+        static constexpr double kCellScale = 68719476736.0;
+        static int64_t cellOf(double c) { return static_cast<int64_t>(std::floor(c * kCellScale)); }
+        static size_t mix(int64_t cell) {
+            uint64_t h = static_cast<uint64_t>(cell);
+            h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+            h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+            return static_cast<size_t>(h ^ (h >> 33));
+        }
+        // The slot of the cell, or the empty slot for it.
+        size_t slotOf(int64_t cell) const {
+            size_t mask = table.size() - 1;
+            size_t i = mix(cell) & mask;
+            while (table[i].first >= 0 && table[i].cell != cell) i = (i + 1) & mask;
+            return i;
+        }
+        int first(int64_t cell) const { return table.empty() ? -1 : table[slotOf(cell)].first; }
+        void link(int64_t cell, int cluster) {
+            if (2 * (used + 1) > table.size()) {
+                std::vector<Slot> old;
+                old.swap(table);
+                table.assign(std::max<size_t>(64, 2 * old.size()), Slot{0, -1});
+                for (const Slot& s : old) {
+                    if (s.first >= 0) table[slotOf(s.cell)] = s;
+                }
+            }
+            Slot& s = table[slotOf(cell)];
+            if (s.first < 0) {
+                ++used;
+                s.cell = cell;
+            }
+            links.push_back({cluster, s.first});
+            s.first = static_cast<int>(links.size()) - 1;
+        }
+
+        std::vector<Range> clusters;
+        std::vector<Link> links;
+        std::vector<Slot> table;
+        size_t used = 0;
+    };
+
+    // A small direct-mapped table that stays in cache: a mesh meets a
+    // corner again within a few rows of faces.
+    static constexpr size_t kRecent = size_t(1) << 14;
+    struct Recent {
+        double x = 0, y = 0, z = 0;
+        int id = 0;  // 0: empty
+    };
+
+    static size_t slotOf(const ov_Vector& v) {
+        const double k[3] = {v.x + 0.0, v.y + 0.0, v.z + 0.0};  // -0 is 0
+        uint64_t b[3];
+        std::memcpy(b, k, sizeof b);
+        uint64_t h = b[0];
+        for (int i = 1; i < 3; ++i) {
+            h = (h ^ (h >> 32)) * 0x9E3779B97F4A7C15ull;
+            h ^= b[i];
+        }
+        h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+        return static_cast<size_t>(h ^ (h >> 33)) & (kRecent - 1);
+    }
+    void remember(const ov_Vector& v, int id) {
+        Recent& r = recent[slotOf(v)];
+        r.x = v.x;
+        r.y = v.y;
+        r.z = v.z;
+        r.id = id;
+    }
+    void turnOff() {
+        on = false;
+        std::vector<Recent>().swap(recent);
+        std::vector<ov_Vector>().swap(stored);
+        for (Axis& a : axes) a = Axis();
+    }
+
+    bool on = true;
+    std::vector<Recent> recent = std::vector<Recent>(kRecent);
+    std::vector<ov_Vector> stored;  // by ID
+    Axis axes[3];
+};
 }  // namespace
 
 struct ov_HeapBase<ov_Vector>::Impl {
@@ -139,6 +341,7 @@ struct ov_HeapBase<ov_Vector>::Impl {
     // was last rebuilt, at most kRebuildEvery insertions ago.
     std::vector<int> cells;
     int insertsSinceRebuild = 0;
+    RepeatCache repeats;
 
     int count() const { return start.back(); }
 
@@ -257,8 +460,8 @@ struct ov_HeapBase<ov_Vector>::Impl {
             }
             int mid = lo + (hi - lo) / 2;
             // Both possible next probes, so that a wrong guess costs less.
-            prefetch(&d[lo + (mid - lo) / 2]);
-            prefetch(&d[mid + (hi - mid) / 2]);
+            ::prefetch(&d[lo + (mid - lo) / 2]);
+            ::prefetch(&d[mid + (hi - mid) / 2]);
             const Entry& e = d[mid];
             int c = compare(v, e);
             if (c == 0) return e.id;
@@ -277,7 +480,24 @@ ov_HeapBase<ov_Vector>::ov_HeapBase() : impl(new Impl) {}
 ov_HeapBase<ov_Vector>::~ov_HeapBase() = default;
 
 int ov_HeapBase<ov_Vector>::getID(const ov_Vector& v) {
-    return impl->getID(v);
+    RepeatCache& repeats = impl->repeats;
+    if (!repeats.enabled()) return impl->getID(v);
+    int id = repeats.find(v);
+    if (id != 0) return id;
+    // An insertion checks the components: their entries load during the search.
+    repeats.prefetchAxes(v);
+    int before = impl->count();
+    id = impl->getID(v);
+    if (impl->count() != before) {
+        repeats.inserted(v, id);
+    } else {
+        repeats.found(v, id);
+    }
+    return id;
+}
+
+void ov_HeapBase<ov_Vector>::prefetch(const ov_Vector& v) const {
+    if (impl->repeats.enabled()) impl->repeats.prefetchRecent(v);
 }
 
 int ov_HeapBase<ov_Vector>::size() const {

@@ -26,6 +26,9 @@ class ov_HeapBase<ov_Vector> {
     // The ID of the stored vector equal to v in the ordering, or the new ID
     // of a copy of v inserted at its sorted position.
     int getID(const ov_Vector& v);
+    // A hint that getID(v) follows soon: starts loading what it looks at
+    // first, so that several such loads overlap. Changes nothing.
+    void prefetch(const ov_Vector& v) const;
     int size() const;
     // Forgets every vector; IDs start again at 1.
     void clear();

@@ -273,6 +273,92 @@ TEST(HeapBase, MatchesReferenceAcrossManyBlocks) {
     }
 }
 
+// Exact repeats are answered from memory only while that answer is the
+// search's; these inputs keep that memory in use for a long time and then
+// end it at a chosen point (values that chain within the tolerance), with
+// repeats before and after.
+TEST(HeapBase, RepeatsMatchReferenceAroundTheLastSafeMoment) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<ov_Vector>(std::mt19937&)> make;
+    };
+    // Mesh-like order: each vertex met again a few hundred queries later.
+    auto meshOrder = [](std::vector<ov_Vector> vertices, std::mt19937& rng) {
+        std::vector<ov_Vector> q;
+        std::uniform_int_distribution<size_t> back(0, 300);
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            q.push_back(vertices[i]);
+            for (int r = 0; r < 3; ++r) q.push_back(vertices[i - std::min(i, back(rng))]);
+        }
+        return q;
+    };
+    const Case cases[] = {
+        {"round-off values clustered at zero, as sin and cos leave them",
+         [&](std::mt19937& rng) {
+             std::uniform_int_distribution<int> c(-20, 20);
+             std::uniform_int_distribution<int> tiny(-5, 5);
+             std::vector<ov_Vector> v;
+             for (int i = 0; i < 3000; ++i) {
+                 double x = c(rng) == 0 ? 1e-17 * tiny(rng) : 0.05 * c(rng);
+                 v.emplace_back(x, 1e-16 * tiny(rng), 0.1 * c(rng));
+             }
+             return meshOrder(v, rng);
+         }},
+        {"a cluster stretched past the tolerance half-way",
+         [&](std::mt19937& rng) {
+             std::uniform_int_distribution<int> c(0, 30);
+             std::vector<ov_Vector> v;
+             for (int i = 0; i < 3000; ++i) {
+                 double x = c(rng);
+                 if (i == 1000) x = 5 + 0.6e-12;
+                 if (i == 2000) x = 5 + 1.2e-12;  // near the last, not near 5
+                 v.emplace_back(x, c(rng), c(rng));
+             }
+             return meshOrder(v, rng);
+         }},
+        {"two clusters joined by a value between them",
+         [&](std::mt19937& rng) {
+             std::uniform_int_distribution<int> c(0, 30);
+             std::vector<ov_Vector> v;
+             for (int i = 0; i < 3000; ++i) {
+                 double z = c(rng);
+                 if (i == 500) z = 7 + 1.5e-12;
+                 if (i == 1500) z = 7 + 0.75e-12;
+                 v.emplace_back(c(rng), c(rng), z);
+             }
+             return meshOrder(v, rng);
+         }},
+        {"values at the borders of 2^-36 cells and from 2^20 on",
+         [&](std::mt19937& rng) {
+             std::uniform_int_distribution<int> c(0, 6);
+             std::uniform_int_distribution<int> k(-2, 2);
+             const double cell = std::ldexp(1.0, -36);
+             const double big = std::ldexp(1.0, 20);
+             std::vector<ov_Vector> v;
+             for (int i = 0; i < 2000; ++i) {
+                 v.emplace_back(cell * c(rng) + 0.45e-12 * k(rng), big + std::ldexp(c(rng), -32),
+                                big - std::ldexp(c(rng), -33) + 0.45e-12 * k(rng));
+             }
+             return meshOrder(v, rng);
+         }},
+        {"signed zeros repeated",
+         [&](std::mt19937& rng) {
+             std::uniform_int_distribution<int> c(0, 3);
+             std::vector<ov_Vector> v;
+             for (int i = 0; i < 1000; ++i) {
+                 auto pick = [&] { return c(rng) == 0 ? -0.0 : (c(rng) == 1 ? 0.0 : c(rng)); };
+                 v.emplace_back(pick(), pick(), pick());
+             }
+             return meshOrder(v, rng);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(21);
+        compareWithReference(c.make(rng));
+    }
+}
+
 TEST(HeapBase, ClearThenRefillMatchesFreshIndex) {
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> c(0, 30);
