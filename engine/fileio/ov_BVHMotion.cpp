@@ -1,6 +1,12 @@
 #include "fileio/ov_BVHMotion.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "base/ov_Error.h"
@@ -24,13 +30,13 @@ constexpr size_t kTableSlack = 1 << 16;
 const char* const kChannelWords[] = {"Xposition", "Yposition", "Zposition",
                                      "Xrotation", "Yrotation", "Zrotation"};
 
-bool contains(const std::string& line, const char* word) {
-    return line.find(word) != std::string::npos;
+bool contains(std::string_view line, const char* word) {
+    return line.find(word) != std::string_view::npos;
 }
 
 // The line after position from that contains word, stopping at a line that
 // holds stop (when given); lines.size() when there is none.
-size_t findLine(const std::vector<std::string>& lines, size_t from, const char* word,
+size_t findLine(const std::vector<std::string_view>& lines, size_t from, const char* word,
                 const char* stop) {
     for (size_t i = from; i < lines.size(); ++i) {
         if (contains(lines[i], word)) return i;
@@ -40,38 +46,138 @@ size_t findLine(const std::vector<std::string>& lines, size_t from, const char* 
 }
 
 // The text after word and one more character.
-std::string after(const std::string& line, const char* word) {
+std::string after(std::string_view line, const char* word) {
     size_t pos = line.find(word);
-    if (pos == std::string::npos) return std::string();
+    if (pos == std::string_view::npos) return std::string();
     pos += std::char_traits<char>::length(word) + 1;
-    return pos < line.size() ? line.substr(pos) : std::string();
+    return pos < line.size() ? std::string(line.substr(pos)) : std::string();
 }
 
 bool isSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
+    // Every separator sorts before the digits, so most bytes fail the first test.
+    return c <= ',' && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',');
 }
 
-// Converts every token of a frame line into values (cleared first); stops
-// after limit + 1 values, which is enough to tell a line that holds too many.
-void frameValues(const std::string& line, size_t limit, std::vector<double>& values) {
-    values.clear();
+// The rest of a stream from where it stands, in one block, which the stream
+// is then at the end of. A regular file is mapped, which spares copying it
+// and zeroing memory for it; other streams are read, a read error ending
+// the bytes as the end of the file would.
+class FileBytes {
+  public:
+    explicit FileBytes(std::FILE* file) {
+        struct stat st;
+        const int fd = fileno(file);
+        size_t capacity = size_t(1) << 16;
+        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            const long here = std::ftell(file);
+            if (here >= 0 && st.st_size > here) {
+                const size_t length = static_cast<size_t>(st.st_size);
+                void* m = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                if (m != MAP_FAILED && std::fseek(file, 0, SEEK_END) == 0) {
+                    mapped = m;
+                    mappedLength = length;
+                    data = static_cast<const char*>(m) + here;
+                    size = length - static_cast<size_t>(here);
+                    return;
+                }
+                if (m != MAP_FAILED) munmap(m, length);
+                // One byte more lets the read that meets the end need no growth.
+                capacity = length - static_cast<size_t>(here) + 1;
+            }
+        }
+        std::unique_ptr<char[]> block(new char[capacity]);
+        for (;;) {
+            if (size == capacity) {
+                std::unique_ptr<char[]> grown(new char[2 * capacity]);
+                std::memcpy(grown.get(), block.get(), size);
+                block = std::move(grown);
+                capacity *= 2;
+            }
+            const size_t n = std::fread(block.get() + size, 1, capacity - size, file);
+            if (n == 0) break;
+            size += n;
+        }
+        owned = std::move(block);
+        data = owned.get();
+    }
+    ~FileBytes() {
+        if (mapped != nullptr) munmap(mapped, mappedLength);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    const char* data = nullptr;
+    size_t size = 0;
+
+  private:
+    std::unique_ptr<char[]> owned;
+    void* mapped = nullptr;
+    size_t mappedLength = 0;
+};
+
+// The value of the token at p (not a separator), leaving p after it. Plain
+// decimals of at most 15 digits are converted while they are scanned, by the
+// same exact division the fast decimal conversion makes; anything else goes
+// through that conversion and the general one, as a whole token.
+double scanValue(const char*& p, const char* end) {
+    static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* start = p;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    const char* first = p;
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        ++p;
+    }
+    const ptrdiff_t whole = p - first;
+    ptrdiff_t fraction = 0;
+    bool point = false;
+    if (p < end && *p == '.') {
+        point = true;
+        const char* f = ++p;
+        while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+            ++p;
+        }
+        fraction = p - f;
+    }
+    if ((p == end || isSeparator(*p)) && whole > 0 && whole + fraction <= 15 &&
+        !(point && fraction == 0)) {
+        const double v = static_cast<double>(digits) / kPowers[fraction];
+        return negative ? -v : v;
+    }
+    while (p < end && !isSeparator(*p)) ++p;
+    const size_t length = static_cast<size_t>(p - start);
+    double v = 0.0;
+    if (!ov_FastDecimal(start, length, v)) v = ov_ParserBase::toDouble(start, length);
+    return v;
+}
+
+// Converts the tokens of a frame line into values; stops after limit + 1
+// values, which is enough to tell a line that holds too many. Returns the
+// count; values has room for limit + 1.
+size_t frameValues(std::string_view line, size_t limit, double* values) {
     const char* p = line.data();
     const char* end = p + line.size();
-    while (p < end && values.size() <= limit) {
+    size_t n = 0;
+    while (n <= limit) {
         while (p < end && isSeparator(*p)) ++p;
         if (p == end) break;
-        const char* start = p;
-        while (p < end && !isSeparator(*p)) ++p;
-        const size_t length = static_cast<size_t>(p - start);
-        double v = 0.0;
-        if (!ov_FastDecimal(start, length, v)) v = ov_ParserBase::toDouble(start, length);
-        values.push_back(v);
+        values[n++] = scanValue(p, end);
     }
+    return n;
 }
+
+// A direction without the vector class's bookkeeping, for the per-frame loop.
+struct Vec3 {
+    double x, y, z;
+};
 
 // Both vectors turned by angle about a coordinate axis, as the rotation
 // matrix of that axis turns them.
-void rotate(ov_Vector& a, ov_Vector& b, double angle, ov_Axis axis) {
+void rotate(Vec3& a, Vec3& b, double angle, ov_Axis axis) {
     const double c = std::cos(angle), s = std::sin(angle);
     auto turn = [&](double& u, double& v) {
         const double nu = c * u - s * v;
@@ -94,17 +200,62 @@ void rotate(ov_Vector& a, ov_Vector& b, double angle, ov_Axis axis) {
     }
 }
 
+// The arc tangent of y / x in the quadrant of (x, y), to within an ulp or two
+// of the library's, at a fraction of its cost: a motion file asks for three
+// of them per joint and frame. The ratio of the smaller to the larger
+// magnitude is brought within 1/64 of a table point c, whose arc tangent is
+// known; the rest, atan((r - c) / (1 + r c)), is a short odd series. Zeros,
+// infinities and NaNs go to the library.
+class FastArcTangent {
+  public:
+    FastArcTangent() {
+        for (int i = 0; i <= kSteps; ++i) table[i] = std::atan(static_cast<double>(i) / kSteps);
+    }
+    double operator()(double y, double x) const {
+        constexpr double kPi = 3.14159265358979323846;
+        constexpr double kHalfPi = 1.57079632679489661923;
+        double ay = std::fabs(y), ax = std::fabs(x);
+        const bool swapped = ay > ax;
+        if (swapped) std::swap(ay, ax);
+        const double r = ay / ax;
+        if (!(ax > 0.0 && r >= 0.0 && r <= 1.0 && std::isfinite(ax))) return std::atan2(y, x);
+        const int i = static_cast<int>(r * kSteps + 0.5);
+        const double c = static_cast<double>(i) / kSteps;
+        // |t| <= 1/64 (a little more from rounding): the series to t^9 leaves
+        // less than 1e-20.
+        const double t = (ay - c * ax) / (ax + c * ay);
+        const double t2 = t * t;
+        const double series =
+            t - t * t2 * (1.0 / 3 - t2 * (1.0 / 5 - t2 * (1.0 / 7 - t2 * (1.0 / 9))));
+        double a = table[i] + series;
+        if (swapped) a = kHalfPi - a;
+        if (x < 0.0) a = kPi - a;
+        return std::copysign(a, y);
+    }
+
+  private:
+    static constexpr int kSteps = 32;
+    double table[kSteps + 1];
+};
+
 // The head, pitch and bank of a placement whose direction and up vector are
 // dir and up, by the placement's own rules (its 1e-8 limits for degenerate
 // directions included), with the head and pitch turns taken from the
 // direction itself rather than from their angles.
-ov_Angle angleOf(ov_Vector dir, const ov_Vector& up) {
+ov_Angle angleOf(Vec3 dir, const Vec3& up, const FastArcTangent& arcTan) {
     constexpr double kEpsilon = 1e-8;
     constexpr double kHalfPi = 1.5707963267948966;
     ov_Angle a;
-    if (!dir.normalize()) return a;
+    const double lengthSquared = dir.x * dir.x + dir.y * dir.y + dir.z * dir.z;
+    if (lengthSquared < OV_VECTOR_EPSILON) return a;
+    const double inverse = 1.0 / std::sqrt(lengthSquared);
+    dir.x *= inverse;
+    dir.y *= inverse;
+    dir.z *= inverse;
     const double y = dir.y < -1.0 ? -1.0 : (dir.y > 1.0 ? 1.0 : dir.y);
-    a.p = std::asin(y);
+    // The arc sine of y, as the angle of (cos, sin) = (sqrt(1 - y^2), y).
+    const double cp = std::sqrt((1.0 - y) * (1.0 + y)), sp = y;
+    a.p = arcTan(y, cp);
     double ch = 1.0, sh = 0.0;  // cos and sin of the head
     if (std::fabs(dir.z) < kEpsilon) {
         if (std::fabs(dir.x) >= kEpsilon) {
@@ -113,19 +264,18 @@ ov_Angle angleOf(ov_Vector dir, const ov_Vector& up) {
             sh = dir.x > 0.0 ? 1.0 : -1.0;
         }
     } else {
-        a.h = std::atan2(dir.x, -dir.z);
+        a.h = arcTan(dir.x, -dir.z);
         const double r = std::sqrt(dir.x * dir.x + dir.z * dir.z);
         ch = -dir.z / r;
         sh = dir.x / r;
     }
-    const double cp = std::sqrt(1.0 - y * y), sp = y;
     // u = R_x(-pitch) R_y(head) up.
     const double ux = ch * up.x + sh * up.z;
     const double uy = cp * up.y + sp * (ch * up.z - sh * up.x);
     if (std::fabs(uy) < kEpsilon) {
         a.b = std::fabs(ux) < kEpsilon ? 0.0 : (ux > 0.0 ? kHalfPi : -kHalfPi);
     } else {
-        a.b = std::atan2(ux, uy);
+        a.b = arcTan(ux, uy);
     }
     return a;
 }
@@ -175,19 +325,27 @@ bool ov_BVHMotion::readFile(const std::string& fileName) {
 
 bool ov_BVHMotion::readStream(std::FILE* file, const std::string& name) {
     reset();
-    ov_LineReader reader(file);
-    std::vector<std::string> lines;
-    std::string line;
-    while (getLine(reader, line)) lines.push_back(line);
-    // A last line without a line feed is still part of the file: it is
-    // often the last frame, and dropping it would lose that frame.
-    if (!line.empty()) lines.push_back(line);
+    // The whole file in one block, cut into lines in place: the lines are
+    // the parser base's pieces (up to a line feed, or kMaxLineBytes bytes).
+    const FileBytes bytes(file);
+    std::vector<std::string_view> lines;
+    const char* p = bytes.data;
+    const char* const end = p + bytes.size;
+    while (p < end) {
+        const size_t span = std::min(static_cast<size_t>(end - p), kMaxLineBytes);
+        const void* lf = std::memchr(p, '\n', span);
+        const size_t length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) + 1 : span;
+        // A last line without a line feed is still part of the file: it is
+        // often the last frame, and dropping it would lose that frame.
+        lines.emplace_back(p, length);
+        p += length;
+    }
     if (readLines(lines, name)) return true;
     reset();
     return false;
 }
 
-bool ov_BVHMotion::readLines(const std::vector<std::string>& lines, const std::string& name) {
+bool ov_BVHMotion::readLines(const std::vector<std::string_view>& lines, const std::string& name) {
     bool hierarchyRead = false;
     size_t i = 0;
     while (i < lines.size()) {
@@ -205,7 +363,7 @@ bool ov_BVHMotion::readLines(const std::vector<std::string>& lines, const std::s
     return true;
 }
 
-size_t ov_BVHMotion::readHierarchy(const std::vector<std::string>& lines, size_t start,
+size_t ov_BVHMotion::readHierarchy(const std::vector<std::string_view>& lines, size_t start,
                                    const std::string& name) {
     auto fail = [&](size_t at, const std::string& what) {
         ov_ReportError(
@@ -216,7 +374,7 @@ size_t ov_BVHMotion::readHierarchy(const std::vector<std::string>& lines, size_t
     std::vector<ov_Model*> stack;
     size_t i = start;
     while (i < lines.size() && !contains(lines[i], "MOTION")) {
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         int kind = -1;
         std::string jointName;
         if (contains(line, "ROOT")) {
@@ -280,7 +438,7 @@ size_t ov_BVHMotion::readHierarchy(const std::vector<std::string>& lines, size_t
     return i - start;
 }
 
-size_t ov_BVHMotion::readMotion(const std::vector<std::string>& lines, size_t start,
+size_t ov_BVHMotion::readMotion(const std::vector<std::string_view>& lines, size_t start,
                                 const std::string& name) {
     auto fail = [&](size_t at, const std::string& what) {
         ov_ReportError(
@@ -305,7 +463,7 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string>& lines, size_t st
                                     " frame lines of " + std::to_string(count));
     }
     size_t fileBytes = 0;
-    for (const std::string& l : lines) fileBytes += l.size();
+    for (const std::string_view l : lines) fileBytes += l.size();
     if (joints.size() > 0 && static_cast<size_t>(count) > (fileBytes + kTableSlack) / joints.size())
         return fail(framesLine, "the frame tables would outgrow the file");
 
@@ -321,41 +479,48 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string>& lines, size_t st
         }
     }
 
-    // The tables are sized from a count already held against the file; a
-    // frame line that does not match the channels fails the read, which
-    // then empties them again.
-    positions.assign(joints.size(), std::vector<ov_Vector>(static_cast<size_t>(count)));
-    angles.assign(joints.size(), std::vector<ov_Angle>(static_cast<size_t>(count)));
+    // The tables are reserved for a count already held against the file and
+    // filled frame by frame; a frame line that does not match the channels
+    // fails the read, which then empties them again.
+    const size_t frames = static_cast<size_t>(count);
+    positions.resize(joints.size());
+    angles.resize(joints.size());
+    for (size_t j = 0; j < joints.size(); ++j) {
+        positions[j].reserve(frames);
+        angles[j].reserve(frames);
+    }
     frameCount = count;
     frameTime = time;
 
-    std::vector<double> values;
-    for (int k = 0; k < count; ++k) {
-        const size_t at = first + static_cast<size_t>(k);
-        frameValues(lines[at], channels.size(), values);
-        if (values.size() != channels.size()) {
-            return fail(
-                at,
-                "frame " + std::to_string(k) + " holds " + std::to_string(values.size()) +
-                    (values.size() > channels.size() ? " or more values for " : " values for ") +
-                    std::to_string(channels.size()) + " channels");
+    static const FastArcTangent arcTan;
+    std::vector<double> values(channels.size() + 1);
+    for (size_t k = 0; k < frames; ++k) {
+        const size_t at = first + k;
+        const size_t n = frameValues(lines[at], channels.size(), values.data());
+        if (n != channels.size()) {
+            return fail(at, "frame " + std::to_string(k) + " holds " + std::to_string(n) +
+                                (n > channels.size() ? " or more values for " : " values for ") +
+                                std::to_string(channels.size()) + " channels");
         }
         for (size_t j = 0; j < joints.size(); ++j) {
             const JointChannels& jc = perJoint[j];
-            ov_Vector p = offsets[j];
+            positions[j].push_back(offsets[j]);
+            ov_Vector& p = positions[j].back();
             if (jc.position[0] >= 0) p.x = values[static_cast<size_t>(jc.position[0])];
             if (jc.position[1] >= 0) p.y = values[static_cast<size_t>(jc.position[1])];
             if (jc.position[2] >= 0) p.z = values[static_cast<size_t>(jc.position[2])];
-            positions[j][static_cast<size_t>(k)] = p;
-            if (jc.rotationSlots.empty()) continue;
+            if (jc.rotationSlots.empty()) {
+                angles[j].emplace_back();
+                continue;
+            }
             // The last channel rotation is applied first, so the orientation
             // is the product of the rotations in channel order.
-            ov_Vector dir(0, 0, -1), up(0, 1, 0);
+            Vec3 dir{0, 0, -1}, up{0, 1, 0};
             for (size_t r = jc.rotationSlots.size(); r-- > 0;) {
                 const double a = values[static_cast<size_t>(jc.rotationSlots[r])] * kDegree;
                 rotate(dir, up, a, jc.rotationAxes[r]);
             }
-            angles[j][static_cast<size_t>(k)] = angleOf(dir, up);
+            angles[j].push_back(angleOf(dir, up, arcTan));
         }
     }
     return first + static_cast<size_t>(count) - start;

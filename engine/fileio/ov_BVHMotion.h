@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileio/ov_ParserBase.h"
@@ -78,11 +79,13 @@ class ov_BVHMotion : public ov_ParserBase {
     const std::vector<ov_Angle>& getJointAngles(int i) const;
 
   private:
-    bool readLines(const std::vector<std::string>& lines, const std::string& name);
+    // The lines are views into the file's bytes, held by readStream.
+    bool readLines(const std::vector<std::string_view>& lines, const std::string& name);
     // Each returns the number of lines it used, 0 on failure.
-    size_t readHierarchy(const std::vector<std::string>& lines, size_t start,
+    size_t readHierarchy(const std::vector<std::string_view>& lines, size_t start,
                          const std::string& name);
-    size_t readMotion(const std::vector<std::string>& lines, size_t start, const std::string& name);
+    size_t readMotion(const std::vector<std::string_view>& lines, size_t start,
+                      const std::string& name);
     void applyFrame(int k);
 
     std::vector<std::unique_ptr<ov_Model>> joints;

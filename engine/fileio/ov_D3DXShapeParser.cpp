@@ -11,6 +11,13 @@
 
 namespace {
 const char* const kClass = "ov_D3DXShapeParser";
+
+// How many of count items of tokensPerItem tokens the rest of the file can
+// hold at most.
+size_t fitting(int count, const ov_D3DXTokens& tokens, size_t tokensPerItem) {
+    const size_t most = tokens.remainingBytes() / (2 * tokensPerItem) + 1;
+    return static_cast<size_t>(count) < most ? static_cast<size_t>(count) : most;
+}
 }  // namespace
 
 void ov_D3DXShapeParser::clear() {
@@ -42,13 +49,15 @@ bool ov_D3DXShapeParser::readMeshData(ov_D3DXTokens& tokens, const ov_TreeData* 
         ov_ReportErrorCode(kClass, "ReadMeshData", 1);
         return false;
     }
-    // Lists grow as their items arrive, so a count that lies costs no more
-    // memory than the file holds.
+    // Lists are reserved for no more items than the rest of the file can
+    // hold (every token takes a byte and a separator), so a count that lies
+    // costs no more memory than the file holds.
     int count = 0;
     if (!tokens.nextInt(count) || count < 0) {
         ov_ReportErrorCode(kClass, "ReadMeshData", 2);
         return false;
     }
+    vertices.reserve(vertices.size() + fitting(count, tokens, 3));
     for (int i = 0; i < count; ++i) {
         double xyz[3];
         for (double& c : xyz) {
@@ -63,6 +72,9 @@ bool ov_D3DXShapeParser::readMeshData(ov_D3DXTokens& tokens, const ov_TreeData* 
         ov_ReportErrorCode(kClass, "ReadMeshData", 3);
         return false;
     }
+    const size_t faces = fitting(count, tokens, 4);
+    faceStart.reserve(faceStart.size() + faces);
+    faceIndices.reserve(faceIndices.size() + 3 * faces);
     for (int f = 0; f < count; ++f) {
         int n = 0;
         if (!tokens.nextInt(n) || (n != 3 && n != 4)) {
@@ -86,6 +98,7 @@ bool ov_D3DXShapeParser::readMeshData(ov_D3DXTokens& tokens, const ov_TreeData* 
 bool ov_D3DXShapeParser::readTextureCoords(ov_D3DXTokens& tokens) {
     int count = 0;
     if (!tokens.nextInt(count) || count < 0) return false;
+    texCoords.reserve(texCoords.size() + fitting(count, tokens, 2));
     for (int i = 0; i < count; ++i) {
         double u = 0.0, v = 0.0;
         if (!tokens.nextNumber(u) || !tokens.nextNumber(v)) return false;
