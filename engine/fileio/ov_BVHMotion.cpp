@@ -17,7 +17,6 @@ namespace {
 
 const char* const kClass = "ov_BVHMotion";
 constexpr double kDefaultFrameTime = 0.033;
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr size_t kMaxJointDepth = 512;
 
 // Per-frame tables may grow to this many joint-frame entries beyond the
@@ -122,6 +121,8 @@ class FileBytes {
 double scanValue(const char*& p, const char* end) {
     static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double fast = 0.0;
+    if (end - p >= 24 && ov_ScanPlainDecimal(p, isSeparator, fast)) return fast;
     const char* start = p;
     const bool negative = *p == '-';
     if (negative) ++p;
@@ -145,8 +146,9 @@ double scanValue(const char*& p, const char* end) {
     }
     if ((p == end || isSeparator(*p)) && whole > 0 && whole + fraction <= 15 &&
         !(point && fraction == 0)) {
-        const double v = static_cast<double>(digits) / kPowers[fraction];
-        return negative ? -v : v;
+        // A multiplication rather than a branch: signs come at random.
+        static const double kSigns[] = {1.0, -1.0};
+        return static_cast<double>(digits) / kPowers[fraction] * kSigns[negative];
     }
     while (p < end && !isSeparator(*p)) ++p;
     const size_t length = static_cast<size_t>(p - start);
@@ -170,38 +172,16 @@ size_t frameValues(std::string_view line, size_t limit, double* values) {
     return n;
 }
 
-// A direction without the vector class's bookkeeping, for the per-frame loop.
-struct Vec3 {
-    double x, y, z;
+// What one joint takes from a frame line: the value slots of its position
+// channels by coordinate, and its rotation channels in channel order.
+struct JointChannels {
+    int position[3] = {-1, -1, -1};
+    std::vector<int> rotationSlots;
+    std::vector<ov_Axis> rotationAxes;
 };
 
-// Both vectors turned by angle about a coordinate axis, as the rotation
-// matrix of that axis turns them.
-void rotate(Vec3& a, Vec3& b, double angle, ov_Axis axis) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    auto turn = [&](double& u, double& v) {
-        const double nu = c * u - s * v;
-        v = s * u + c * v;
-        u = nu;
-    };
-    switch (axis) {
-        case AXIS_X:
-            turn(a.y, a.z);
-            turn(b.y, b.z);
-            break;
-        case AXIS_Y:
-            turn(a.z, a.x);
-            turn(b.z, b.x);
-            break;
-        default:
-            turn(a.x, a.y);
-            turn(b.x, b.y);
-            break;
-    }
-}
-
 // The arc tangent of y / x in the quadrant of (x, y), to within an ulp or two
-// of the library's, at a fraction of its cost: a motion file asks for three
+// of the library's at a fraction of its cost: a motion file asks for three
 // of them per joint and frame. The ratio of the smaller to the larger
 // magnitude is brought within 1/64 of a table point c, whose arc tangent is
 // known; the rest, atan((r - c) / (1 + r c)), is a short odd series. Zeros,
@@ -214,22 +194,24 @@ class FastArcTangent {
     double operator()(double y, double x) const {
         constexpr double kPi = 3.14159265358979323846;
         constexpr double kHalfPi = 1.57079632679489661923;
-        double ay = std::fabs(y), ax = std::fabs(x);
+        const double ay = std::fabs(y), ax = std::fabs(x);
         const bool swapped = ay > ax;
-        if (swapped) std::swap(ay, ax);
-        const double r = ay / ax;
-        if (!(ax > 0.0 && r >= 0.0 && r <= 1.0 && std::isfinite(ax))) return std::atan2(y, x);
+        const double lo = swapped ? ax : ay, hi = swapped ? ay : ax;
+        const double r = lo / hi;
+        if (!(hi > 0.0 && hi <= std::numeric_limits<double>::max() && r <= 1.0))
+            return std::atan2(y, x);
         const int i = static_cast<int>(r * kSteps + 0.5);
         const double c = static_cast<double>(i) / kSteps;
         // |t| <= 1/64 (a little more from rounding): the series to t^9 leaves
         // less than 1e-20.
-        const double t = (ay - c * ax) / (ax + c * ay);
+        const double t = (lo - c * hi) / (hi + c * lo);
         const double t2 = t * t;
         const double series =
             t - t * t2 * (1.0 / 3 - t2 * (1.0 / 5 - t2 * (1.0 / 7 - t2 * (1.0 / 9))));
         double a = table[i] + series;
-        if (swapped) a = kHalfPi - a;
-        if (x < 0.0) a = kPi - a;
+        // Selections rather than branches: the quadrants come at random.
+        a = (swapped ? kHalfPi : 0.0) + (swapped ? -a : a);
+        a = (x < 0.0 ? kPi : 0.0) + (x < 0.0 ? -a : a);
         return std::copysign(a, y);
     }
 
@@ -238,54 +220,183 @@ class FastArcTangent {
     double table[kSteps + 1];
 };
 
-// The head, pitch and bank of a placement whose direction and up vector are
-// dir and up, by the placement's own rules (its 1e-8 limits for degenerate
-// directions included), with the head and pitch turns taken from the
-// direction itself rather than from their angles.
-ov_Angle angleOf(Vec3 dir, const Vec3& up, const FastArcTangent& arcTan) {
-    constexpr double kEpsilon = 1e-8;
-    constexpr double kHalfPi = 1.5707963267948966;
-    ov_Angle a;
-    const double lengthSquared = dir.x * dir.x + dir.y * dir.y + dir.z * dir.z;
-    if (lengthSquared < OV_VECTOR_EPSILON) return a;
-    const double inverse = 1.0 / std::sqrt(lengthSquared);
-    dir.x *= inverse;
-    dir.y *= inverse;
-    dir.z *= inverse;
-    const double y = dir.y < -1.0 ? -1.0 : (dir.y > 1.0 ? 1.0 : dir.y);
-    // The arc sine of y, as the angle of (cos, sin) = (sqrt(1 - y^2), y).
-    const double cp = std::sqrt((1.0 - y) * (1.0 + y)), sp = y;
-    a.p = arcTan(y, cp);
-    double ch = 1.0, sh = 0.0;  // cos and sin of the head
-    if (std::fabs(dir.z) < kEpsilon) {
-        if (std::fabs(dir.x) >= kEpsilon) {
-            a.h = dir.x > 0.0 ? kHalfPi : -kHalfPi;
-            ch = 0.0;
-            sh = dir.x > 0.0 ? 1.0 : -1.0;
+// Sine and cosine of an angle in degrees, to within an ulp or two of the
+// library's at a fraction of its cost: a motion file asks for them for every
+// rotation channel of every frame. The angle is brought to within half a
+// degree of a whole degree n in [-180, 180] (exactly: it is done in degrees),
+// whose sine and cosine are tabled; the rest d turns them by the addition
+// theorem, with short series for sin d and cos d (|d| <= pi / 360). Angles
+// beyond a billion degrees, infinities and NaNs go to the library.
+class DegreeSinCos {
+  public:
+    DegreeSinCos() {
+        for (int n = -kHalf; n <= kHalf; ++n) {
+            const double a = n * kRadian;
+            sines[n + kHalf] = std::sin(a);
+            cosines[n + kHalf] = std::cos(a);
         }
-    } else {
-        a.h = arcTan(dir.x, -dir.z);
-        const double r = std::sqrt(dir.x * dir.x + dir.z * dir.z);
-        ch = -dir.z / r;
-        sh = dir.x / r;
     }
-    // u = R_x(-pitch) R_y(head) up.
-    const double ux = ch * up.x + sh * up.z;
-    const double uy = cp * up.y + sp * (ch * up.z - sh * up.x);
-    if (std::fabs(uy) < kEpsilon) {
-        a.b = std::fabs(ux) < kEpsilon ? 0.0 : (ux > 0.0 ? kHalfPi : -kHalfPi);
-    } else {
-        a.b = arcTan(ux, uy);
+    void operator()(double degrees, double& s, double& c) const {
+        if (!(std::fabs(degrees) <= 1e9)) {
+            s = std::sin(degrees * kRadian);
+            c = std::cos(degrees * kRadian);
+            return;
+        }
+        const long turns =
+            static_cast<long>(degrees * (1.0 / 360.0) + (degrees >= 0.0 ? 0.5 : -0.5));
+        const double r = degrees - 360.0 * static_cast<double>(turns);
+        const int n = static_cast<int>(r + (r >= 0.0 ? 0.5 : -0.5));
+        const double d = (r - n) * kRadian;
+        const double d2 = d * d;
+        const double sd = d - d * d2 * (1.0 / 6 - d2 * (1.0 / 120 - d2 * (1.0 / 5040)));
+        const double cd =
+            1.0 - d2 * (0.5 - d2 * (1.0 / 24 - d2 * (1.0 / 720 - d2 * (1.0 / 40320))));
+        const double sn = sines[n + kHalf], cn = cosines[n + kHalf];
+        s = sn * cd + cn * sd;
+        c = cn * cd - sn * sd;
     }
-    return a;
-}
 
-// What one joint takes from a frame line: the value slots of its position
-// channels by coordinate, and its rotation channels in channel order.
-struct JointChannels {
-    int position[3] = {-1, -1, -1};
-    std::vector<int> rotationSlots;
-    std::vector<ov_Axis> rotationAxes;
+  private:
+    static constexpr double kRadian = 3.14159265358979323846 / 180.0;
+    // Whole degrees from -181 to 181: the reduction may land a hair past 180.
+    static constexpr int kHalf = 181;
+    double sines[2 * kHalf + 1];
+    double cosines[2 * kHalf + 1];
+};
+
+// The orientations of the turning joints of one frame. The orientation is
+// the product of the joint's channel rotations in channel order, applied to
+// the direction (0, 0, -1) and the up vector (0, 1, 0) (the last channel
+// first); it becomes head, pitch and bank by the placement's own rules, its
+// 1e-8 limits for degenerate directions included, with the head and pitch
+// turns taken from the direction itself rather than from their angles.
+// The work goes in stages over all joints of the frame, so that the many
+// independent sines and arc tangents overlap instead of waiting on each other.
+class FrameTurns {
+  public:
+    explicit FrameTurns(const std::vector<JointChannels>& perJoint) {
+        begin.push_back(0);
+        for (size_t j = 0; j < perJoint.size(); ++j) {
+            const JointChannels& jc = perJoint[j];
+            if (jc.rotationSlots.empty()) continue;
+            joints.push_back(j);
+            slots.insert(slots.end(), jc.rotationSlots.begin(), jc.rotationSlots.end());
+            axes.insert(axes.end(), jc.rotationAxes.begin(), jc.rotationAxes.end());
+            begin.push_back(slots.size());
+        }
+        sines.resize(slots.size());
+        cosines.resize(slots.size());
+        ys.resize(3 * joints.size());
+        xs.resize(3 * joints.size());
+        fixed.resize(3 * joints.size());
+        angles.resize(joints.size());
+    }
+
+    // The joints that turn, in joint order, and their angles after compute.
+    const std::vector<size_t>& turningJoints() const { return joints; }
+    const ov_Angle& angle(size_t m) const { return angles[m]; }
+
+    void compute(const double* values, const DegreeSinCos& sinCos, const FastArcTangent& arcTan) {
+        for (size_t q = 0; q < slots.size(); ++q)
+            sinCos(values[static_cast<size_t>(slots[q])], sines[q], cosines[q]);
+        for (size_t m = 0; m < joints.size(); ++m) prepare(m);
+        // Entry 3m is the head, 3m + 1 the pitch, 3m + 2 the bank of joint m.
+        for (size_t e = 0; e < ys.size(); ++e) ys[e] = arcTan(ys[e], xs[e]);
+        for (size_t m = 0; m < joints.size(); ++m) {
+            ov_Angle& a = angles[m];
+            if (!fixed[3 * m]) a.h = ys[3 * m];
+            if (!fixed[3 * m + 1]) a.p = ys[3 * m + 1];
+            if (!fixed[3 * m + 2]) a.b = ys[3 * m + 2];
+        }
+    }
+
+  private:
+    // Turns the vectors of joint m and sets its arc tangent arguments, or
+    // the angles that need none.
+    void prepare(size_t m) {
+        constexpr double kEpsilon = 1e-8;
+        constexpr double kHalfPi = 1.5707963267948966;
+        double d[3] = {0.0, 0.0, -1.0}, u[3] = {0.0, 1.0, 0.0};
+        for (size_t q = begin[m + 1]; q-- > begin[m];) {
+            // The plane the rotation about this axis turns, as the rotation
+            // matrix of that axis turns it.
+            const int i = axes[q] == AXIS_X ? 1 : (axes[q] == AXIS_Y ? 2 : 0);
+            const int k = axes[q] == AXIS_X ? 2 : (axes[q] == AXIS_Y ? 0 : 1);
+            const double c = cosines[q], s = sines[q];
+            const double di = c * d[i] - s * d[k], dk = s * d[i] + c * d[k];
+            const double ui = c * u[i] - s * u[k], uk = s * u[i] + c * u[k];
+            d[i] = di;
+            d[k] = dk;
+            u[i] = ui;
+            u[k] = uk;
+        }
+        ov_Angle& a = angles[m];
+        a = ov_Angle();
+        double* y = &ys[3 * m];
+        double* x = &xs[3 * m];
+        unsigned char* f = &fixed[3 * m];
+        const double lengthSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (lengthSquared < OV_VECTOR_EPSILON) {
+            for (int e = 0; e < 3; ++e) {
+                y[e] = 0.0;
+                x[e] = 1.0;
+                f[e] = 1;
+            }
+            return;
+        }
+        // The turns keep the direction a unit vector to within rounding, so
+        // it is used as it is: its pitch is the angle of (cos, sin) =
+        // (sqrt(x^2 + z^2), y), which is the arc sine of y.
+        const double dx = d[0], dy = d[1], dz = d[2];
+        const double rh = std::sqrt(dx * dx + dz * dz);
+        const double cp = rh, sp = dy;
+        y[1] = dy;
+        x[1] = rh;
+        f[1] = 0;
+        double ch = 1.0, sh = 0.0;  // cos and sin of the head
+        f[0] = 1;
+        y[0] = 0.0;
+        x[0] = 1.0;
+        if (std::fabs(dz) < kEpsilon) {
+            if (std::fabs(dx) >= kEpsilon) {
+                a.h = dx > 0.0 ? kHalfPi : -kHalfPi;
+                ch = 0.0;
+                sh = dx > 0.0 ? 1.0 : -1.0;
+            }
+        } else {
+            y[0] = dx;
+            x[0] = -dz;
+            f[0] = 0;
+            const double rInverse = 1.0 / rh;
+            ch = -dz * rInverse;
+            sh = dx * rInverse;
+        }
+        // u = R_x(-pitch) R_y(head) up.
+        const double ux = ch * u[0] + sh * u[2];
+        const double uy = cp * u[1] + sp * (ch * u[2] - sh * u[0]);
+        if (std::fabs(uy) < kEpsilon) {
+            a.b = std::fabs(ux) < kEpsilon ? 0.0 : (ux > 0.0 ? kHalfPi : -kHalfPi);
+            y[2] = 0.0;
+            x[2] = 1.0;
+            f[2] = 1;
+        } else {
+            y[2] = ux;
+            x[2] = uy;
+            f[2] = 0;
+        }
+    }
+
+    std::vector<size_t> joints;
+    // The rotation channels of the turning joints, joint after joint: those
+    // of joint m are [begin[m], begin[m + 1]).
+    std::vector<int> slots;
+    std::vector<ov_Axis> axes;
+    std::vector<size_t> begin;
+    std::vector<double> sines, cosines;
+    std::vector<double> ys, xs;
+    // Whether an angle needs no arc tangent (it is set in angles already).
+    std::vector<unsigned char> fixed;
+    std::vector<ov_Angle> angles;
 };
 
 }  // namespace
@@ -492,7 +603,9 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string_view>& lines, size
     frameCount = count;
     frameTime = time;
 
+    static const DegreeSinCos sinCos;
     static const FastArcTangent arcTan;
+    FrameTurns turns(perJoint);
     std::vector<double> values(channels.size() + 1);
     for (size_t k = 0; k < frames; ++k) {
         const size_t at = first + k;
@@ -502,6 +615,9 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string_view>& lines, size
                                 (n > channels.size() ? " or more values for " : " values for ") +
                                 std::to_string(channels.size()) + " channels");
         }
+        turns.compute(values.data(), sinCos, arcTan);
+        const std::vector<size_t>& turning = turns.turningJoints();
+        size_t m = 0;
         for (size_t j = 0; j < joints.size(); ++j) {
             const JointChannels& jc = perJoint[j];
             positions[j].push_back(offsets[j]);
@@ -509,18 +625,12 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string_view>& lines, size
             if (jc.position[0] >= 0) p.x = values[static_cast<size_t>(jc.position[0])];
             if (jc.position[1] >= 0) p.y = values[static_cast<size_t>(jc.position[1])];
             if (jc.position[2] >= 0) p.z = values[static_cast<size_t>(jc.position[2])];
-            if (jc.rotationSlots.empty()) {
+            // Joints without rotation channels keep (0, 0, 0).
+            if (m < turning.size() && turning[m] == j) {
+                angles[j].push_back(turns.angle(m++));
+            } else {
                 angles[j].emplace_back();
-                continue;
             }
-            // The last channel rotation is applied first, so the orientation
-            // is the product of the rotations in channel order.
-            Vec3 dir{0, 0, -1}, up{0, 1, 0};
-            for (size_t r = jc.rotationSlots.size(); r-- > 0;) {
-                const double a = values[static_cast<size_t>(jc.rotationSlots[r])] * kDegree;
-                rotate(dir, up, a, jc.rotationAxes[r]);
-            }
-            angles[j].push_back(angleOf(dir, up, arcTan));
         }
     }
     return first + static_cast<size_t>(count) - start;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +13,66 @@
 #include "math/ov_Angle.h"
 #include "math/ov_Vector.h"
 #include "model/ov_Model.h"
+
+// Converts the number token at p when it is a plain decimal: an optional
+// minus sign, 1 to 7 digits, and optionally a point and 1 to 7 digits, at
+// most 15 digits in all, followed by a byte for which isSeparator holds.
+// The value is the one the fast decimal conversion gives (the digits as an
+// integer, divided by the power of ten), p is left after the token and true
+// returned; otherwise nothing changes and false is returned. The bytes from p
+// to p + 24 must be readable and belong to the token's line. Eight digits at
+// a time are told and converted as one 64-bit word, so the frame and vertex
+// lists, which are nearly all such numbers, need no branch per digit.
+template <class IsSeparator>
+inline bool ov_ScanPlainDecimal(const char*& p, IsSeparator isSeparator, double& value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    static const uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    static const double kSigns[] = {1.0, -1.0};
+    // Leading digits of the 8 bytes at q (0 to 8), and their value when 1 to 7.
+    auto digitsAt = [](const char* q, uint64_t& number) -> unsigned {
+        uint64_t v;
+        std::memcpy(&v, q, 8);
+        constexpr uint64_t kHigh = 0x8080808080808080ull;
+        // A byte's high bit marks a non-digit: below '0' (borrow), above '9'
+        // (carry into the high bit) or not ASCII. Borrows and carries only
+        // spoil the bytes after the first non-digit, which are not used.
+        const uint64_t other =
+            ((v - 0x3030303030303030ull) | (v + 0x4646464646464646ull) | v) & kHigh;
+        const unsigned count = other == 0 ? 8u : static_cast<unsigned>(__builtin_ctzll(other)) / 8;
+        if (count == 0 || count == 8) return count;
+        // The digits moved to the top, the rest shifted out: leading zeros.
+        uint64_t d = (v - 0x3030303030303030ull) << (8 * (8 - count));
+        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+        d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
+        number = d;
+        return count;
+    };
+    const bool negative = *p == '-';
+    const char* q = p + (negative ? 1 : 0);
+    uint64_t whole = 0, fraction = 0;
+    const unsigned w = digitsAt(q, whole);
+    if (w == 0 || w == 8) return false;
+    if (q[w] != '.') {
+        if (!isSeparator(q[w])) return false;
+        value = static_cast<double>(whole) * kSigns[negative];
+        p = q + w;
+        return true;
+    }
+    const unsigned f = digitsAt(q + w + 1, fraction);
+    if (f == 0 || f == 8 || !isSeparator(q[w + 1 + f])) return false;
+    // At most 14 digits: exact in a double, as the division's operands must be.
+    value = static_cast<double>(whole * kScales[f] + fraction) / kPowers[f] * kSigns[negative];
+    p = q + w + 1 + f;
+    return true;
+#else
+    (void)p;
+    (void)isSeparator;
+    (void)value;
+    return false;
+#endif
+}
 
 // Channel kinds of a BVH hierarchy, in the order of their keywords.
 enum ov_BVHChannelKind : int {

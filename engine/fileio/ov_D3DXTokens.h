@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "fileio/ov_BVHMotion.h"
 #include "fileio/ov_FastNumber.h"
 #include "fileio/ov_ParserBase.h"
 
@@ -153,6 +154,13 @@ class ov_D3DXTokens {
         static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         if (!skipSeparators()) return false;
+        if (pieceEnd - p >= 24) {
+            const char* q = base + p;
+            if (ov_ScanPlainDecimal(q, isSeparator, value)) {
+                p = static_cast<size_t>(q - base);
+                return true;
+            }
+        }
         // Plain decimals of at most 15 digits are converted while scanning,
         // by the same exact division the fast decimal conversion makes.
         const size_t start = p;
