@@ -53,8 +53,9 @@ std::string after(std::string_view line, const char* word) {
 }
 
 bool isSeparator(char c) {
-    // Every separator sorts before the digits, so most bytes fail the first test.
-    return c <= ',' && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',');
+    // One bit per separator byte: tab, line feed, carriage return, blank, comma.
+    const unsigned u = static_cast<unsigned char>(c);
+    return u < 64 && ((0x0000100100002600ull >> u) & 1) != 0;
 }
 
 // The rest of a stream from where it stands, in one block, which the stream

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -21,28 +22,45 @@
 class ov_D3DXSource {
   public:
     explicit ov_D3DXSource(std::FILE* file) {
+        // A regular file is mapped, which spares copying it and zeroing
+        // memory for it; the stream is then left at its end, as reading
+        // would leave it. Other streams are read in one growing block, a read
+        // error ending the bytes as the end of the file would.
         size_t capacity = size_t(1) << 16;
-        // A regular file tells its size, so one block holds it without
-        // copies; one byte more lets the read that meets the end need no
-        // growth. A read error ends the bytes as the end of the file would.
         struct stat st;
         const int fd = fileno(file);
         if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             const long here = std::ftell(file);
-            if (here >= 0 && st.st_size > here)
-                capacity = static_cast<size_t>(st.st_size - here) + 1;
-        }
-        data.reset(new char[capacity]);
-        for (;;) {
-            if (size == capacity) {
-                std::unique_ptr<char[]> grown(new char[2 * capacity]);
-                std::memcpy(grown.get(), data.get(), size);
-                data = std::move(grown);
-                capacity *= 2;
+            if (here >= 0 && st.st_size > here) {
+                const size_t length = static_cast<size_t>(st.st_size);
+                void* m = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                if (m != MAP_FAILED && std::fseek(file, 0, SEEK_END) == 0) {
+                    mapped = m;
+                    mappedLength = length;
+                    data = static_cast<const char*>(m) + here;
+                    size = length - static_cast<size_t>(here);
+                } else {
+                    if (m != MAP_FAILED) munmap(m, length);
+                    // One byte more lets the read that meets the end need no growth.
+                    capacity = length - static_cast<size_t>(here) + 1;
+                }
             }
-            const size_t n = std::fread(data.get() + size, 1, capacity - size, file);
-            if (n == 0) break;
-            size += n;
+        }
+        if (mapped == nullptr) {
+            std::unique_ptr<char[]> block(new char[capacity]);
+            for (;;) {
+                if (size == capacity) {
+                    std::unique_ptr<char[]> grown(new char[2 * capacity]);
+                    std::memcpy(grown.get(), block.get(), size);
+                    block = std::move(grown);
+                    capacity *= 2;
+                }
+                const size_t n = std::fread(block.get() + size, 1, capacity - size, file);
+                if (n == 0) break;
+                size += n;
+            }
+            owned = std::move(block);
+            data = owned.get();
         }
         // Pieces that start at or after the last line feed and would reach
         // past the end are the undelivered last piece.
@@ -54,6 +72,9 @@ class ov_D3DXSource {
             }
         }
     }
+    ~ov_D3DXSource() {
+        if (mapped != nullptr) munmap(mapped, mappedLength);
+    }
     ov_D3DXSource(const ov_D3DXSource&) = delete;
     ov_D3DXSource& operator=(const ov_D3DXSource&) = delete;
 
@@ -63,7 +84,7 @@ class ov_D3DXSource {
         out.clear();
         const size_t left = size - pos;
         const size_t span = left < maxBytes ? left : maxBytes;
-        const char* start = data.get() + pos;
+        const char* start = data + pos;
         const void* lf = std::memchr(start, '\n', span);
         if (lf != nullptr) {
             const size_t n = static_cast<size_t>(static_cast<const char*>(lf) - start) + 1;
@@ -84,8 +105,11 @@ class ov_D3DXSource {
         return s < tailStart || size - s >= ov_ParserBase::kMaxLineBytes;
     }
 
-    std::unique_ptr<char[]> data;
+    const char* data = nullptr;
     size_t size = 0;
+    std::unique_ptr<char[]> owned;
+    void* mapped = nullptr;
+    size_t mappedLength = 0;
     size_t pos = 0;
     size_t tailStart = 0;
 };
@@ -97,7 +121,7 @@ class ov_D3DXSource {
 class ov_D3DXTokens {
   public:
     explicit ov_D3DXTokens(ov_D3DXSource& source)
-        : source(source), base(source.data.get()), p(source.pos), pieceEnd(source.pos) {}
+        : source(source), base(source.data), p(source.pos), pieceEnd(source.pos) {}
     ov_D3DXTokens(const ov_D3DXTokens&) = delete;
     ov_D3DXTokens& operator=(const ov_D3DXTokens&) = delete;
     // The source goes on after the last piece this list took.
@@ -128,6 +152,13 @@ class ov_D3DXTokens {
     // token is not an integer text.
     bool nextInt(int& value) {
         if (!skipSeparators()) return false;
+        if (pieceEnd - p >= 24) {
+            const char* q = base + p;
+            if (ov_ScanPlainInteger(q, isSeparator, value)) {
+                p = static_cast<size_t>(q - base);
+                return true;
+            }
+        }
         // Up to nine digits with an optional minus sign are converted while
         // scanning, as the fast integer conversion would.
         const size_t start = p;
@@ -196,16 +227,11 @@ class ov_D3DXTokens {
 
   private:
     static bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-    static bool isSeparator(char c) { return separators().is[static_cast<unsigned char>(c)]; }
-    struct SeparatorTable {
-        bool is[256] = {};
-        SeparatorTable() {
-            for (unsigned char c : {' ', '\t', '\n', '\r', ',', ';'}) is[c] = true;
-        }
-    };
-    static const SeparatorTable& separators() {
-        static const SeparatorTable table;
-        return table;
+    // One bit per separator byte: tab, line feed, carriage return, blank,
+    // comma and semicolon.
+    static bool isSeparator(char c) {
+        const unsigned u = static_cast<unsigned char>(c);
+        return u < 64 && ((0x0800100100002600ull >> u) & 1) != 0;
     }
 
     static bool slowInt(const char* text, size_t length, int& value) {
