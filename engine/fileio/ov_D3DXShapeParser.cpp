@@ -21,6 +21,7 @@ size_t fitting(int count, const ov_D3DXTokens& tokens, size_t tokensPerItem) {
 }  // namespace
 
 void ov_D3DXShapeParser::clear() {
+    verticesHandedOver = false;
     vertices.clear();
     faceStart.assign(1, 0);
     faceIndices.clear();
@@ -120,6 +121,10 @@ bool ov_D3DXShapeParser::readMaterialList(ov_D3DXTokens& tokens) {
 }
 
 bool ov_D3DXShapeParser::build(int material) {
+    if (verticesHandedOver) {
+        vertices.swap(builtVertices);
+        verticesHandedOver = false;
+    }
     builtVertices.clear();
     builtIndices.clear();
     builtTexCoords.clear();
@@ -142,13 +147,39 @@ bool ov_D3DXShapeParser::build(int material) {
                 return false;
             }
         }
-        triangles.insert(triangles.end(), {idx[0], idx[1], idx[2]});
-        if (n == 4) triangles.insert(triangles.end(), {idx[0], idx[2], idx[3]});
+        triangles.push_back(idx[0]);
+        triangles.push_back(idx[1]);
+        triangles.push_back(idx[2]);
+        if (n == 4) {
+            triangles.push_back(idx[0]);
+            triangles.push_back(idx[2]);
+            triangles.push_back(idx[3]);
+        }
     }
 
     vertexMap.assign(static_cast<size_t>(vertexCount), -1);
     for (int i : triangles) vertexMap[static_cast<size_t>(i - 1)] = 0;
     int next = 0;
+    for (int v = 0; v < vertexCount; ++v) {
+        if (vertexMap[static_cast<size_t>(v)] == 0) ++next;
+    }
+    if (next == vertexCount) {
+        // Every vertex is used, in its own place: the read list becomes the
+        // built one instead of being copied, and the numbers stay.
+        for (int v = 0; v < vertexCount; ++v) vertexMap[static_cast<size_t>(v)] = v;
+        builtVertices.swap(vertices);
+        verticesHandedOver = true;
+        if (!texCoords.empty()) {
+            const size_t n = static_cast<size_t>(vertexCount);
+            const size_t have = texCoords.size() < n ? texCoords.size() : n;
+            builtTexCoords.assign(texCoords.begin(),
+                                  texCoords.begin() + static_cast<ptrdiff_t>(have));
+            builtTexCoords.resize(n);
+        }
+        builtIndices = std::move(triangles);
+        return true;
+    }
+    next = 0;
     builtVertices.reserve(static_cast<size_t>(vertexCount));
     for (int v = 0; v < vertexCount; ++v) {
         if (vertexMap[static_cast<size_t>(v)] < 0) continue;
