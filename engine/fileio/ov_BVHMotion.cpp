@@ -160,17 +160,41 @@ double scanValue(const char*& p, const char* end) {
 
 // Converts the tokens of a frame line into values; stops after limit + 1
 // values, which is enough to tell a line that holds too many. Returns the
-// count; values has room for limit + 1.
-size_t frameValues(std::string_view line, size_t limit, double* values) {
+// count; values and second (scratch) have room for limit + 1 each. The line
+// is cut at a separator near its middle and both halves are converted side
+// by side: each token's end is known only once it has been scanned, so one
+// half alone is a single chain of waits, and two chains fill each other's.
+size_t frameValues(std::string_view line, size_t limit, double* values, double* second) {
     const char* p = line.data();
-    const char* end = p + line.size();
-    size_t n = 0;
-    while (n <= limit) {
-        while (p < end && isSeparator(*p)) ++p;
-        if (p == end) break;
-        values[n++] = scanValue(p, end);
+    const char* const end = p + line.size();
+    const char* const mid = [&] {
+        const char* c = p + line.size() / 2;
+        while (c < end && !isSeparator(*c)) ++c;
+        return c;
+    }();
+    const char* q = mid;
+    size_t n = 0, m = 0;
+    for (;;) {
+        while (p < mid && isSeparator(*p)) ++p;
+        while (q < end && isSeparator(*q)) ++q;
+        if (p == mid || q == end || n > limit || m > limit) break;
+        values[n++] = scanValue(p, mid);
+        second[m++] = scanValue(q, end);
     }
-    return n;
+    while (n <= limit) {
+        while (p < mid && isSeparator(*p)) ++p;
+        if (p == mid) break;
+        values[n++] = scanValue(p, mid);
+    }
+    while (m <= limit) {
+        while (q < end && isSeparator(*q)) ++q;
+        if (q == end) break;
+        second[m++] = scanValue(q, end);
+    }
+    const size_t room = limit + 1 - (n < limit + 1 ? n : limit + 1);
+    const size_t taken = m < room ? m : room;
+    std::copy(second, second + taken, values + n);
+    return n + taken;
 }
 
 // What one joint takes from a frame line: the value slots of its position
@@ -607,10 +631,10 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string_view>& lines, size
     static const DegreeSinCos sinCos;
     static const FastArcTangent arcTan;
     FrameTurns turns(perJoint);
-    std::vector<double> values(channels.size() + 1);
+    std::vector<double> values(channels.size() + 1), scratch(channels.size() + 1);
     for (size_t k = 0; k < frames; ++k) {
         const size_t at = first + k;
-        const size_t n = frameValues(lines[at], channels.size(), values.data());
+        const size_t n = frameValues(lines[at], channels.size(), values.data(), scratch.data());
         if (n != channels.size()) {
             return fail(at, "frame " + std::to_string(k) + " holds " + std::to_string(n) +
                                 (n > channels.size() ? " or more values for " : " values for ") +
