@@ -251,7 +251,7 @@ class FastArcTangent {
 // degree of a whole degree n in [-180, 180] (exactly: it is done in degrees),
 // whose sine and cosine are tabled; the rest d turns them by the addition
 // theorem, with short series for sin d and cos d (|d| <= pi / 360). Angles
-// beyond a billion degrees, infinities and NaNs go to the library.
+// beyond twenty turns, infinities and NaNs go to the library.
 class DegreeSinCos {
   public:
     DegreeSinCos() {
@@ -262,7 +262,7 @@ class DegreeSinCos {
         }
     }
     void operator()(double degrees, double& s, double& c) const {
-        if (!(std::fabs(degrees) <= 1e9)) {
+        if (!(std::fabs(degrees) <= kLimit)) {
             s = std::sin(degrees * kRadian);
             c = std::cos(degrees * kRadian);
             return;
@@ -283,6 +283,10 @@ class DegreeSinCos {
 
   private:
     static constexpr double kRadian = 3.14159265358979323846 / 180.0;
+    // Beyond twenty turns the library takes the angle, in radians as before:
+    // there the rounding of the radians themselves grows past an ulp of the
+    // result, and the exact reduction in degrees would give other values.
+    static constexpr double kLimit = 7200.0;
     // Whole degrees from -181 to 181: the reduction may land a hair past 180.
     static constexpr int kHalf = 181;
     double sines[2 * kHalf + 1];
