@@ -1,6 +1,12 @@
 #include "fileio/ov_BVHMotion.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "base/ov_Error.h"
@@ -11,7 +17,6 @@ namespace {
 
 const char* const kClass = "ov_BVHMotion";
 constexpr double kDefaultFrameTime = 0.033;
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr size_t kMaxJointDepth = 512;
 
 // Per-frame tables may grow to this many joint-frame entries beyond the
@@ -24,13 +29,13 @@ constexpr size_t kTableSlack = 1 << 16;
 const char* const kChannelWords[] = {"Xposition", "Yposition", "Zposition",
                                      "Xrotation", "Yrotation", "Zrotation"};
 
-bool contains(const std::string& line, const char* word) {
-    return line.find(word) != std::string::npos;
+bool contains(std::string_view line, const char* word) {
+    return line.find(word) != std::string_view::npos;
 }
 
 // The line after position from that contains word, stopping at a line that
 // holds stop (when given); lines.size() when there is none.
-size_t findLine(const std::vector<std::string>& lines, size_t from, const char* word,
+size_t findLine(const std::vector<std::string_view>& lines, size_t from, const char* word,
                 const char* stop) {
     for (size_t i = from; i < lines.size(); ++i) {
         if (contains(lines[i], word)) return i;
@@ -40,94 +45,156 @@ size_t findLine(const std::vector<std::string>& lines, size_t from, const char* 
 }
 
 // The text after word and one more character.
-std::string after(const std::string& line, const char* word) {
+std::string after(std::string_view line, const char* word) {
     size_t pos = line.find(word);
-    if (pos == std::string::npos) return std::string();
+    if (pos == std::string_view::npos) return std::string();
     pos += std::char_traits<char>::length(word) + 1;
-    return pos < line.size() ? line.substr(pos) : std::string();
+    return pos < line.size() ? std::string(line.substr(pos)) : std::string();
 }
 
 bool isSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
+    // One bit per separator byte: tab, line feed, carriage return, blank, comma.
+    const unsigned u = static_cast<unsigned char>(c);
+    return u < 64 && ((0x0000100100002600ull >> u) & 1) != 0;
 }
 
-// Converts every token of a frame line into values (cleared first); stops
-// after limit + 1 values, which is enough to tell a line that holds too many.
-void frameValues(const std::string& line, size_t limit, std::vector<double>& values) {
-    values.clear();
-    const char* p = line.data();
-    const char* end = p + line.size();
-    while (p < end && values.size() <= limit) {
-        while (p < end && isSeparator(*p)) ++p;
-        if (p == end) break;
-        const char* start = p;
-        while (p < end && !isSeparator(*p)) ++p;
-        const size_t length = static_cast<size_t>(p - start);
-        double v = 0.0;
-        if (!ov_FastDecimal(start, length, v)) v = ov_ParserBase::toDouble(start, length);
-        values.push_back(v);
-    }
-}
-
-// Both vectors turned by angle about a coordinate axis, as the rotation
-// matrix of that axis turns them.
-void rotate(ov_Vector& a, ov_Vector& b, double angle, ov_Axis axis) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    auto turn = [&](double& u, double& v) {
-        const double nu = c * u - s * v;
-        v = s * u + c * v;
-        u = nu;
-    };
-    switch (axis) {
-        case AXIS_X:
-            turn(a.y, a.z);
-            turn(b.y, b.z);
-            break;
-        case AXIS_Y:
-            turn(a.z, a.x);
-            turn(b.z, b.x);
-            break;
-        default:
-            turn(a.x, a.y);
-            turn(b.x, b.y);
-            break;
-    }
-}
-
-// The head, pitch and bank of a placement whose direction and up vector are
-// dir and up, by the placement's own rules (its 1e-8 limits for degenerate
-// directions included), with the head and pitch turns taken from the
-// direction itself rather than from their angles.
-ov_Angle angleOf(ov_Vector dir, const ov_Vector& up) {
-    constexpr double kEpsilon = 1e-8;
-    constexpr double kHalfPi = 1.5707963267948966;
-    ov_Angle a;
-    if (!dir.normalize()) return a;
-    const double y = dir.y < -1.0 ? -1.0 : (dir.y > 1.0 ? 1.0 : dir.y);
-    a.p = std::asin(y);
-    double ch = 1.0, sh = 0.0;  // cos and sin of the head
-    if (std::fabs(dir.z) < kEpsilon) {
-        if (std::fabs(dir.x) >= kEpsilon) {
-            a.h = dir.x > 0.0 ? kHalfPi : -kHalfPi;
-            ch = 0.0;
-            sh = dir.x > 0.0 ? 1.0 : -1.0;
+// The rest of a stream from where it stands, in one block, which the stream
+// is then at the end of. A regular file is mapped, which spares copying it
+// and zeroing memory for it; other streams are read, a read error ending
+// the bytes as the end of the file would.
+class FileBytes {
+  public:
+    explicit FileBytes(std::FILE* file) {
+        struct stat st;
+        const int fd = fileno(file);
+        size_t capacity = size_t(1) << 16;
+        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            const long here = std::ftell(file);
+            if (here >= 0 && st.st_size > here) {
+                const size_t length = static_cast<size_t>(st.st_size);
+                void* m = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                if (m != MAP_FAILED && std::fseek(file, 0, SEEK_END) == 0) {
+                    mapped = m;
+                    mappedLength = length;
+                    data = static_cast<const char*>(m) + here;
+                    size = length - static_cast<size_t>(here);
+                    return;
+                }
+                if (m != MAP_FAILED) munmap(m, length);
+                // One byte more lets the read that meets the end need no growth.
+                capacity = length - static_cast<size_t>(here) + 1;
+            }
         }
-    } else {
-        a.h = std::atan2(dir.x, -dir.z);
-        const double r = std::sqrt(dir.x * dir.x + dir.z * dir.z);
-        ch = -dir.z / r;
-        sh = dir.x / r;
+        std::unique_ptr<char[]> block(new char[capacity]);
+        for (;;) {
+            if (size == capacity) {
+                std::unique_ptr<char[]> grown(new char[2 * capacity]);
+                std::memcpy(grown.get(), block.get(), size);
+                block = std::move(grown);
+                capacity *= 2;
+            }
+            const size_t n = std::fread(block.get() + size, 1, capacity - size, file);
+            if (n == 0) break;
+            size += n;
+        }
+        owned = std::move(block);
+        data = owned.get();
     }
-    const double cp = std::sqrt(1.0 - y * y), sp = y;
-    // u = R_x(-pitch) R_y(head) up.
-    const double ux = ch * up.x + sh * up.z;
-    const double uy = cp * up.y + sp * (ch * up.z - sh * up.x);
-    if (std::fabs(uy) < kEpsilon) {
-        a.b = std::fabs(ux) < kEpsilon ? 0.0 : (ux > 0.0 ? kHalfPi : -kHalfPi);
-    } else {
-        a.b = std::atan2(ux, uy);
+    ~FileBytes() {
+        if (mapped != nullptr) munmap(mapped, mappedLength);
     }
-    return a;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    const char* data = nullptr;
+    size_t size = 0;
+
+  private:
+    std::unique_ptr<char[]> owned;
+    void* mapped = nullptr;
+    size_t mappedLength = 0;
+};
+
+// The value of the token at p (not a separator), leaving p after it. Plain
+// decimals of at most 15 digits are converted while they are scanned, by the
+// same exact division the fast decimal conversion makes; anything else goes
+// through that conversion and the general one, as a whole token.
+double scanValue(const char*& p, const char* end) {
+    static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double fast = 0.0;
+    if (end - p >= 24 && ov_ScanPlainDecimal(p, isSeparator, fast)) return fast;
+    const char* start = p;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    const char* first = p;
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        ++p;
+    }
+    const ptrdiff_t whole = p - first;
+    ptrdiff_t fraction = 0;
+    bool point = false;
+    if (p < end && *p == '.') {
+        point = true;
+        const char* f = ++p;
+        while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+            ++p;
+        }
+        fraction = p - f;
+    }
+    if ((p == end || isSeparator(*p)) && whole > 0 && whole + fraction <= 15 &&
+        !(point && fraction == 0)) {
+        // A multiplication rather than a branch: signs come at random.
+        static const double kSigns[] = {1.0, -1.0};
+        return static_cast<double>(digits) / kPowers[fraction] * kSigns[negative];
+    }
+    while (p < end && !isSeparator(*p)) ++p;
+    const size_t length = static_cast<size_t>(p - start);
+    double v = 0.0;
+    if (!ov_FastDecimal(start, length, v)) v = ov_ParserBase::toDouble(start, length);
+    return v;
+}
+
+// Converts the tokens of a frame line into values; stops after limit + 1
+// values, which is enough to tell a line that holds too many. Returns the
+// count; values and second (scratch) have room for limit + 1 each. The line
+// is cut at a separator near its middle and both halves are converted side
+// by side: each token's end is known only once it has been scanned, so one
+// half alone is a single chain of waits, and two chains fill each other's.
+size_t frameValues(std::string_view line, size_t limit, double* values, double* second) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const char* const mid = [&] {
+        const char* c = p + line.size() / 2;
+        while (c < end && !isSeparator(*c)) ++c;
+        return c;
+    }();
+    const char* q = mid;
+    size_t n = 0, m = 0;
+    for (;;) {
+        while (p < mid && isSeparator(*p)) ++p;
+        while (q < end && isSeparator(*q)) ++q;
+        if (p == mid || q == end || n > limit || m > limit) break;
+        values[n++] = scanValue(p, mid);
+        second[m++] = scanValue(q, end);
+    }
+    while (n <= limit) {
+        while (p < mid && isSeparator(*p)) ++p;
+        if (p == mid) break;
+        values[n++] = scanValue(p, mid);
+    }
+    while (m <= limit) {
+        while (q < end && isSeparator(*q)) ++q;
+        if (q == end) break;
+        second[m++] = scanValue(q, end);
+    }
+    const size_t room = limit + 1 - (n < limit + 1 ? n : limit + 1);
+    const size_t taken = m < room ? m : room;
+    std::copy(second, second + taken, values + n);
+    return n + taken;
 }
 
 // What one joint takes from a frame line: the value slots of its position
@@ -136,6 +203,229 @@ struct JointChannels {
     int position[3] = {-1, -1, -1};
     std::vector<int> rotationSlots;
     std::vector<ov_Axis> rotationAxes;
+};
+
+// The arc tangent of y / x in the quadrant of (x, y), to within an ulp or two
+// of the library's at a fraction of its cost: a motion file asks for three
+// of them per joint and frame. The ratio of the smaller to the larger
+// magnitude is brought within 1/64 of a table point c, whose arc tangent is
+// known; the rest, atan((r - c) / (1 + r c)), is a short odd series. Zeros,
+// infinities and NaNs go to the library.
+class FastArcTangent {
+  public:
+    FastArcTangent() {
+        for (int i = 0; i <= kSteps; ++i) table[i] = std::atan(static_cast<double>(i) / kSteps);
+    }
+    double operator()(double y, double x) const {
+        constexpr double kPi = 3.14159265358979323846;
+        constexpr double kHalfPi = 1.57079632679489661923;
+        const double ay = std::fabs(y), ax = std::fabs(x);
+        const bool swapped = ay > ax;
+        const double lo = swapped ? ax : ay, hi = swapped ? ay : ax;
+        const double r = lo / hi;
+        if (!(hi > 0.0 && hi <= std::numeric_limits<double>::max() && r <= 1.0))
+            return std::atan2(y, x);
+        const int i = static_cast<int>(r * kSteps + 0.5);
+        const double c = static_cast<double>(i) / kSteps;
+        // |t| <= 1/64 (a little more from rounding): the series to t^9 leaves
+        // less than 1e-20.
+        const double t = (lo - c * hi) / (hi + c * lo);
+        const double t2 = t * t;
+        const double series =
+            t - t * t2 * (1.0 / 3 - t2 * (1.0 / 5 - t2 * (1.0 / 7 - t2 * (1.0 / 9))));
+        double a = table[i] + series;
+        // Selections rather than branches: the quadrants come at random.
+        a = (swapped ? kHalfPi : 0.0) + (swapped ? -a : a);
+        a = (x < 0.0 ? kPi : 0.0) + (x < 0.0 ? -a : a);
+        return std::copysign(a, y);
+    }
+
+  private:
+    static constexpr int kSteps = 32;
+    double table[kSteps + 1];
+};
+
+// Sine and cosine of an angle in degrees, to within an ulp or two of the
+// library's at a fraction of its cost: a motion file asks for them for every
+// rotation channel of every frame. The angle is brought to within half a
+// degree of a whole degree n in [-180, 180] (exactly: it is done in degrees),
+// whose sine and cosine are tabled; the rest d turns them by the addition
+// theorem, with short series for sin d and cos d (|d| <= pi / 360). Angles
+// beyond twenty turns, infinities and NaNs go to the library.
+class DegreeSinCos {
+  public:
+    DegreeSinCos() {
+        for (int n = -kHalf; n <= kHalf; ++n) {
+            const double a = n * kRadian;
+            sines[n + kHalf] = std::sin(a);
+            cosines[n + kHalf] = std::cos(a);
+        }
+    }
+    void operator()(double degrees, double& s, double& c) const {
+        if (!(std::fabs(degrees) <= kLimit)) {
+            s = std::sin(degrees * kRadian);
+            c = std::cos(degrees * kRadian);
+            return;
+        }
+        const long turns =
+            static_cast<long>(degrees * (1.0 / 360.0) + (degrees >= 0.0 ? 0.5 : -0.5));
+        const double r = degrees - 360.0 * static_cast<double>(turns);
+        const int n = static_cast<int>(r + (r >= 0.0 ? 0.5 : -0.5));
+        const double d = (r - n) * kRadian;
+        const double d2 = d * d;
+        const double sd = d - d * d2 * (1.0 / 6 - d2 * (1.0 / 120 - d2 * (1.0 / 5040)));
+        const double cd =
+            1.0 - d2 * (0.5 - d2 * (1.0 / 24 - d2 * (1.0 / 720 - d2 * (1.0 / 40320))));
+        const double sn = sines[n + kHalf], cn = cosines[n + kHalf];
+        s = sn * cd + cn * sd;
+        c = cn * cd - sn * sd;
+    }
+
+  private:
+    static constexpr double kRadian = 3.14159265358979323846 / 180.0;
+    // Beyond twenty turns the library takes the angle, in radians as before:
+    // there the rounding of the radians themselves grows past an ulp of the
+    // result, and the exact reduction in degrees would give other values.
+    static constexpr double kLimit = 7200.0;
+    // Whole degrees from -181 to 181: the reduction may land a hair past 180.
+    static constexpr int kHalf = 181;
+    double sines[2 * kHalf + 1];
+    double cosines[2 * kHalf + 1];
+};
+
+// The orientations of the turning joints of one frame. The orientation is
+// the product of the joint's channel rotations in channel order, applied to
+// the direction (0, 0, -1) and the up vector (0, 1, 0) (the last channel
+// first); it becomes head, pitch and bank by the placement's own rules, its
+// 1e-8 limits for degenerate directions included, with the head and pitch
+// turns taken from the direction itself rather than from their angles.
+// The work goes in stages over all joints of the frame, so that the many
+// independent sines and arc tangents overlap instead of waiting on each other.
+class FrameTurns {
+  public:
+    explicit FrameTurns(const std::vector<JointChannels>& perJoint) {
+        begin.push_back(0);
+        for (size_t j = 0; j < perJoint.size(); ++j) {
+            const JointChannels& jc = perJoint[j];
+            if (jc.rotationSlots.empty()) continue;
+            joints.push_back(j);
+            slots.insert(slots.end(), jc.rotationSlots.begin(), jc.rotationSlots.end());
+            axes.insert(axes.end(), jc.rotationAxes.begin(), jc.rotationAxes.end());
+            begin.push_back(slots.size());
+        }
+        sines.resize(slots.size());
+        cosines.resize(slots.size());
+        ys.resize(3 * joints.size());
+        xs.resize(3 * joints.size());
+        fixed.resize(3 * joints.size());
+        angles.resize(joints.size());
+    }
+
+    // The joints that turn, in joint order, and their angles after compute.
+    const std::vector<size_t>& turningJoints() const { return joints; }
+    const ov_Angle& angle(size_t m) const { return angles[m]; }
+
+    void compute(const double* values, const DegreeSinCos& sinCos, const FastArcTangent& arcTan) {
+        for (size_t q = 0; q < slots.size(); ++q)
+            sinCos(values[static_cast<size_t>(slots[q])], sines[q], cosines[q]);
+        for (size_t m = 0; m < joints.size(); ++m) prepare(m);
+        // Entry 3m is the head, 3m + 1 the pitch, 3m + 2 the bank of joint m.
+        for (size_t e = 0; e < ys.size(); ++e) ys[e] = arcTan(ys[e], xs[e]);
+        for (size_t m = 0; m < joints.size(); ++m) {
+            ov_Angle& a = angles[m];
+            if (!fixed[3 * m]) a.h = ys[3 * m];
+            if (!fixed[3 * m + 1]) a.p = ys[3 * m + 1];
+            if (!fixed[3 * m + 2]) a.b = ys[3 * m + 2];
+        }
+    }
+
+  private:
+    // Turns the vectors of joint m and sets its arc tangent arguments, or
+    // the angles that need none.
+    void prepare(size_t m) {
+        constexpr double kEpsilon = 1e-8;
+        constexpr double kHalfPi = 1.5707963267948966;
+        double d[3] = {0.0, 0.0, -1.0}, u[3] = {0.0, 1.0, 0.0};
+        for (size_t q = begin[m + 1]; q-- > begin[m];) {
+            // The plane the rotation about this axis turns, as the rotation
+            // matrix of that axis turns it.
+            const int i = axes[q] == AXIS_X ? 1 : (axes[q] == AXIS_Y ? 2 : 0);
+            const int k = axes[q] == AXIS_X ? 2 : (axes[q] == AXIS_Y ? 0 : 1);
+            const double c = cosines[q], s = sines[q];
+            const double di = c * d[i] - s * d[k], dk = s * d[i] + c * d[k];
+            const double ui = c * u[i] - s * u[k], uk = s * u[i] + c * u[k];
+            d[i] = di;
+            d[k] = dk;
+            u[i] = ui;
+            u[k] = uk;
+        }
+        ov_Angle& a = angles[m];
+        a = ov_Angle();
+        double* y = &ys[3 * m];
+        double* x = &xs[3 * m];
+        unsigned char* f = &fixed[3 * m];
+        const double lengthSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (lengthSquared < OV_VECTOR_EPSILON) {
+            for (int e = 0; e < 3; ++e) {
+                y[e] = 0.0;
+                x[e] = 1.0;
+                f[e] = 1;
+            }
+            return;
+        }
+        // The turns keep the direction a unit vector to within rounding, so
+        // it is used as it is: its pitch is the angle of (cos, sin) =
+        // (sqrt(x^2 + z^2), y), which is the arc sine of y.
+        const double dx = d[0], dy = d[1], dz = d[2];
+        const double rh = std::sqrt(dx * dx + dz * dz);
+        const double cp = rh, sp = dy;
+        y[1] = dy;
+        x[1] = rh;
+        f[1] = 0;
+        double ch = 1.0, sh = 0.0;  // cos and sin of the head
+        f[0] = 1;
+        y[0] = 0.0;
+        x[0] = 1.0;
+        if (std::fabs(dz) < kEpsilon) {
+            if (std::fabs(dx) >= kEpsilon) {
+                a.h = dx > 0.0 ? kHalfPi : -kHalfPi;
+                ch = 0.0;
+                sh = dx > 0.0 ? 1.0 : -1.0;
+            }
+        } else {
+            y[0] = dx;
+            x[0] = -dz;
+            f[0] = 0;
+            const double rInverse = 1.0 / rh;
+            ch = -dz * rInverse;
+            sh = dx * rInverse;
+        }
+        // u = R_x(-pitch) R_y(head) up.
+        const double ux = ch * u[0] + sh * u[2];
+        const double uy = cp * u[1] + sp * (ch * u[2] - sh * u[0]);
+        if (std::fabs(uy) < kEpsilon) {
+            a.b = std::fabs(ux) < kEpsilon ? 0.0 : (ux > 0.0 ? kHalfPi : -kHalfPi);
+            y[2] = 0.0;
+            x[2] = 1.0;
+            f[2] = 1;
+        } else {
+            y[2] = ux;
+            x[2] = uy;
+            f[2] = 0;
+        }
+    }
+
+    std::vector<size_t> joints;
+    // The rotation channels of the turning joints, joint after joint: those
+    // of joint m are [begin[m], begin[m + 1]).
+    std::vector<int> slots;
+    std::vector<ov_Axis> axes;
+    std::vector<size_t> begin;
+    std::vector<double> sines, cosines;
+    std::vector<double> ys, xs;
+    // Whether an angle needs no arc tangent (it is set in angles already).
+    std::vector<unsigned char> fixed;
+    std::vector<ov_Angle> angles;
 };
 
 }  // namespace
@@ -175,19 +465,27 @@ bool ov_BVHMotion::readFile(const std::string& fileName) {
 
 bool ov_BVHMotion::readStream(std::FILE* file, const std::string& name) {
     reset();
-    ov_LineReader reader(file);
-    std::vector<std::string> lines;
-    std::string line;
-    while (getLine(reader, line)) lines.push_back(line);
-    // A last line without a line feed is still part of the file: it is
-    // often the last frame, and dropping it would lose that frame.
-    if (!line.empty()) lines.push_back(line);
+    // The whole file in one block, cut into lines in place: the lines are
+    // the parser base's pieces (up to a line feed, or kMaxLineBytes bytes).
+    const FileBytes bytes(file);
+    std::vector<std::string_view> lines;
+    const char* p = bytes.data;
+    const char* const end = p + bytes.size;
+    while (p < end) {
+        const size_t span = std::min(static_cast<size_t>(end - p), kMaxLineBytes);
+        const void* lf = std::memchr(p, '\n', span);
+        const size_t length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) + 1 : span;
+        // A last line without a line feed is still part of the file: it is
+        // often the last frame, and dropping it would lose that frame.
+        lines.emplace_back(p, length);
+        p += length;
+    }
     if (readLines(lines, name)) return true;
     reset();
     return false;
 }
 
-bool ov_BVHMotion::readLines(const std::vector<std::string>& lines, const std::string& name) {
+bool ov_BVHMotion::readLines(const std::vector<std::string_view>& lines, const std::string& name) {
     bool hierarchyRead = false;
     size_t i = 0;
     while (i < lines.size()) {
@@ -205,7 +503,7 @@ bool ov_BVHMotion::readLines(const std::vector<std::string>& lines, const std::s
     return true;
 }
 
-size_t ov_BVHMotion::readHierarchy(const std::vector<std::string>& lines, size_t start,
+size_t ov_BVHMotion::readHierarchy(const std::vector<std::string_view>& lines, size_t start,
                                    const std::string& name) {
     auto fail = [&](size_t at, const std::string& what) {
         ov_ReportError(
@@ -216,7 +514,7 @@ size_t ov_BVHMotion::readHierarchy(const std::vector<std::string>& lines, size_t
     std::vector<ov_Model*> stack;
     size_t i = start;
     while (i < lines.size() && !contains(lines[i], "MOTION")) {
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         int kind = -1;
         std::string jointName;
         if (contains(line, "ROOT")) {
@@ -280,7 +578,7 @@ size_t ov_BVHMotion::readHierarchy(const std::vector<std::string>& lines, size_t
     return i - start;
 }
 
-size_t ov_BVHMotion::readMotion(const std::vector<std::string>& lines, size_t start,
+size_t ov_BVHMotion::readMotion(const std::vector<std::string_view>& lines, size_t start,
                                 const std::string& name) {
     auto fail = [&](size_t at, const std::string& what) {
         ov_ReportError(
@@ -305,7 +603,7 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string>& lines, size_t st
                                     " frame lines of " + std::to_string(count));
     }
     size_t fileBytes = 0;
-    for (const std::string& l : lines) fileBytes += l.size();
+    for (const std::string_view l : lines) fileBytes += l.size();
     if (joints.size() > 0 && static_cast<size_t>(count) > (fileBytes + kTableSlack) / joints.size())
         return fail(framesLine, "the frame tables would outgrow the file");
 
@@ -321,41 +619,47 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string>& lines, size_t st
         }
     }
 
-    // The tables are sized from a count already held against the file; a
-    // frame line that does not match the channels fails the read, which
-    // then empties them again.
-    positions.assign(joints.size(), std::vector<ov_Vector>(static_cast<size_t>(count)));
-    angles.assign(joints.size(), std::vector<ov_Angle>(static_cast<size_t>(count)));
+    // The tables are reserved for a count already held against the file and
+    // filled frame by frame; a frame line that does not match the channels
+    // fails the read, which then empties them again.
+    const size_t frames = static_cast<size_t>(count);
+    positions.resize(joints.size());
+    angles.resize(joints.size());
+    for (size_t j = 0; j < joints.size(); ++j) {
+        positions[j].reserve(frames);
+        angles[j].reserve(frames);
+    }
     frameCount = count;
     frameTime = time;
 
-    std::vector<double> values;
-    for (int k = 0; k < count; ++k) {
-        const size_t at = first + static_cast<size_t>(k);
-        frameValues(lines[at], channels.size(), values);
-        if (values.size() != channels.size()) {
-            return fail(
-                at,
-                "frame " + std::to_string(k) + " holds " + std::to_string(values.size()) +
-                    (values.size() > channels.size() ? " or more values for " : " values for ") +
-                    std::to_string(channels.size()) + " channels");
+    static const DegreeSinCos sinCos;
+    static const FastArcTangent arcTan;
+    FrameTurns turns(perJoint);
+    std::vector<double> values(channels.size() + 1), scratch(channels.size() + 1);
+    for (size_t k = 0; k < frames; ++k) {
+        const size_t at = first + k;
+        const size_t n = frameValues(lines[at], channels.size(), values.data(), scratch.data());
+        if (n != channels.size()) {
+            return fail(at, "frame " + std::to_string(k) + " holds " + std::to_string(n) +
+                                (n > channels.size() ? " or more values for " : " values for ") +
+                                std::to_string(channels.size()) + " channels");
         }
+        turns.compute(values.data(), sinCos, arcTan);
+        const std::vector<size_t>& turning = turns.turningJoints();
+        size_t m = 0;
         for (size_t j = 0; j < joints.size(); ++j) {
             const JointChannels& jc = perJoint[j];
-            ov_Vector p = offsets[j];
+            positions[j].push_back(offsets[j]);
+            ov_Vector& p = positions[j].back();
             if (jc.position[0] >= 0) p.x = values[static_cast<size_t>(jc.position[0])];
             if (jc.position[1] >= 0) p.y = values[static_cast<size_t>(jc.position[1])];
             if (jc.position[2] >= 0) p.z = values[static_cast<size_t>(jc.position[2])];
-            positions[j][static_cast<size_t>(k)] = p;
-            if (jc.rotationSlots.empty()) continue;
-            // The last channel rotation is applied first, so the orientation
-            // is the product of the rotations in channel order.
-            ov_Vector dir(0, 0, -1), up(0, 1, 0);
-            for (size_t r = jc.rotationSlots.size(); r-- > 0;) {
-                const double a = values[static_cast<size_t>(jc.rotationSlots[r])] * kDegree;
-                rotate(dir, up, a, jc.rotationAxes[r]);
+            // Joints without rotation channels keep (0, 0, 0).
+            if (m < turning.size() && turning[m] == j) {
+                angles[j].push_back(turns.angle(m++));
+            } else {
+                angles[j].emplace_back();
             }
-            angles[j][static_cast<size_t>(k)] = angleOf(dir, up);
         }
     }
     return first + static_cast<size_t>(count) - start;

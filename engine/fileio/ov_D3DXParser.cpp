@@ -186,7 +186,8 @@ bool ov_D3DXParser::readStream(std::FILE* file, const std::string& name,
         ov_ReportError(kClass, "readFile", 4, "Read Error: " + name + ".");
         return false;
     }
-    return readData(reader, objectName, material, option, animationFlag);
+    ov_D3DXSource source(file);
+    return readData(source, objectName, material, option, animationFlag);
 }
 
 bool ov_D3DXParser::meshSelected(const ov_TreeData* meshNode, const std::string& objectName) const {
@@ -218,7 +219,7 @@ bool ov_D3DXParser::deliverMesh(bool option) {
     return true;
 }
 
-bool ov_D3DXParser::readData(ov_LineReader& reader, const std::string& objectName, int material,
+bool ov_D3DXParser::readData(ov_D3DXSource& source, const std::string& objectName, int material,
                              bool option, bool& animationFlag) {
     animationFlag = false;
     shapeParser.clear();
@@ -239,7 +240,7 @@ bool ov_D3DXParser::readData(ov_LineReader& reader, const std::string& objectNam
     std::string meshFrameName;
 
     std::string line;
-    while (getLine(reader, line)) {
+    while (source.getLine(line)) {
         const size_t open = line.find('{');
         const bool closes = line.find('}') != std::string::npos;
         if (open != std::string::npos && closes) {
@@ -267,11 +268,11 @@ bool ov_D3DXParser::readData(ov_LineReader& reader, const std::string& objectNam
             ++depth;
 
             if (typeIs(type, "frametransformmatrix")) {
-                ov_D3DXTokens tokens(reader);
+                ov_D3DXTokens tokens(source);
                 ov_D3DXPropertyList* parent = blockOf(node->getParent());
                 if (!readMatrix(tokens, parent->matrix)) return failRead(READ_MATRIX);
             } else if (!meshFound && typeIs(type, "mesh") && meshSelected(node, objectName)) {
-                ov_D3DXTokens tokens(reader);
+                ov_D3DXTokens tokens(source);
                 if (!shapeParser.readMeshData(tokens, node)) return failRead(READ_MESH);
                 meshFound = true;
                 meshNode = node;
@@ -279,14 +280,14 @@ bool ov_D3DXParser::readData(ov_LineReader& reader, const std::string& objectNam
                 meshFrameName = holder != nullptr ? holder->name : std::string();
             } else if (meshNode != nullptr) {
                 if (typeIs(type, "meshtexturecoords")) {
-                    ov_D3DXTokens tokens(reader);
+                    ov_D3DXTokens tokens(source);
                     if (!shapeParser.readTextureCoords(tokens))
                         return failRead(READ_TEXTURE_COORDS);
                 } else if (typeIs(type, "meshmateriallist")) {
-                    ov_D3DXTokens tokens(reader);
+                    ov_D3DXTokens tokens(source);
                     if (!shapeParser.readMaterialList(tokens)) return failRead(READ_MATERIAL_LIST);
                 } else if (typeIs(type, "skinweights") && anim != nullptr) {
-                    ov_D3DXTokens tokens(reader);
+                    ov_D3DXTokens tokens(source);
                     ov_D3DXSkinData* skin = anim->addSkinData();
                     if (!readSkinWeights(tokens, shapeParser.getReadVertexCount(), *skin))
                         return failRead(READ_SKIN_WEIGHTS);
@@ -299,7 +300,7 @@ bool ov_D3DXParser::readData(ov_LineReader& reader, const std::string& objectNam
                 if (typeIs(type, "animation")) {
                     lastTrack = anim->addFrameAnimation();
                 } else if (typeIs(type, "animationkey") && lastTrack != nullptr) {
-                    ov_D3DXTokens tokens(reader);
+                    ov_D3DXTokens tokens(source);
                     if (!readAnimationKey(tokens, *lastTrack)) return failRead(READ_ANIMATION_KEY);
                 }
             }

@@ -9,6 +9,7 @@
 #include "model/ov_Tree.h"
 
 class ov_D3DXAnimation;
+class ov_D3DXSource;
 class ov_IFSTexture;
 class ov_TreeData;
 
@@ -51,7 +52,7 @@ class ov_D3DXParser : public ov_ParserBase {
     const ov_Tree* getBlockTree() const { return blockTree.get(); }
 
   private:
-    bool readData(ov_LineReader& reader, const std::string& objectName, int material, bool option,
+    bool readData(ov_D3DXSource& source, const std::string& objectName, int material, bool option,
                   bool& animationFlag);
     // Hands the built mesh to the target; false when it refuses.
     bool deliverMesh(bool option);

@@ -11,9 +11,17 @@
 
 namespace {
 const char* const kClass = "ov_D3DXShapeParser";
+
+// How many of count items of tokensPerItem tokens the rest of the file can
+// hold at most.
+size_t fitting(int count, const ov_D3DXTokens& tokens, size_t tokensPerItem) {
+    const size_t most = tokens.remainingBytes() / (2 * tokensPerItem) + 1;
+    return static_cast<size_t>(count) < most ? static_cast<size_t>(count) : most;
+}
 }  // namespace
 
 void ov_D3DXShapeParser::clear() {
+    verticesHandedOver = false;
     vertices.clear();
     faceStart.assign(1, 0);
     faceIndices.clear();
@@ -42,13 +50,15 @@ bool ov_D3DXShapeParser::readMeshData(ov_D3DXTokens& tokens, const ov_TreeData* 
         ov_ReportErrorCode(kClass, "ReadMeshData", 1);
         return false;
     }
-    // Lists grow as their items arrive, so a count that lies costs no more
-    // memory than the file holds.
+    // Lists are reserved for no more items than the rest of the file can
+    // hold (every token takes a byte and a separator), so a count that lies
+    // costs no more memory than the file holds.
     int count = 0;
     if (!tokens.nextInt(count) || count < 0) {
         ov_ReportErrorCode(kClass, "ReadMeshData", 2);
         return false;
     }
+    vertices.reserve(vertices.size() + fitting(count, tokens, 3));
     for (int i = 0; i < count; ++i) {
         double xyz[3];
         for (double& c : xyz) {
@@ -63,6 +73,9 @@ bool ov_D3DXShapeParser::readMeshData(ov_D3DXTokens& tokens, const ov_TreeData* 
         ov_ReportErrorCode(kClass, "ReadMeshData", 3);
         return false;
     }
+    const size_t faces = fitting(count, tokens, 4);
+    faceStart.reserve(faceStart.size() + faces);
+    faceIndices.reserve(faceIndices.size() + 3 * faces);
     for (int f = 0; f < count; ++f) {
         int n = 0;
         if (!tokens.nextInt(n) || (n != 3 && n != 4)) {
@@ -86,6 +99,7 @@ bool ov_D3DXShapeParser::readMeshData(ov_D3DXTokens& tokens, const ov_TreeData* 
 bool ov_D3DXShapeParser::readTextureCoords(ov_D3DXTokens& tokens) {
     int count = 0;
     if (!tokens.nextInt(count) || count < 0) return false;
+    texCoords.reserve(texCoords.size() + fitting(count, tokens, 2));
     for (int i = 0; i < count; ++i) {
         double u = 0.0, v = 0.0;
         if (!tokens.nextNumber(u) || !tokens.nextNumber(v)) return false;
@@ -107,6 +121,10 @@ bool ov_D3DXShapeParser::readMaterialList(ov_D3DXTokens& tokens) {
 }
 
 bool ov_D3DXShapeParser::build(int material) {
+    if (verticesHandedOver) {
+        vertices.swap(builtVertices);
+        verticesHandedOver = false;
+    }
     builtVertices.clear();
     builtIndices.clear();
     builtTexCoords.clear();
@@ -129,13 +147,39 @@ bool ov_D3DXShapeParser::build(int material) {
                 return false;
             }
         }
-        triangles.insert(triangles.end(), {idx[0], idx[1], idx[2]});
-        if (n == 4) triangles.insert(triangles.end(), {idx[0], idx[2], idx[3]});
+        triangles.push_back(idx[0]);
+        triangles.push_back(idx[1]);
+        triangles.push_back(idx[2]);
+        if (n == 4) {
+            triangles.push_back(idx[0]);
+            triangles.push_back(idx[2]);
+            triangles.push_back(idx[3]);
+        }
     }
 
     vertexMap.assign(static_cast<size_t>(vertexCount), -1);
     for (int i : triangles) vertexMap[static_cast<size_t>(i - 1)] = 0;
     int next = 0;
+    for (int v = 0; v < vertexCount; ++v) {
+        if (vertexMap[static_cast<size_t>(v)] == 0) ++next;
+    }
+    if (next == vertexCount) {
+        // Every vertex is used, in its own place: the read list becomes the
+        // built one instead of being copied, and the numbers stay.
+        for (int v = 0; v < vertexCount; ++v) vertexMap[static_cast<size_t>(v)] = v;
+        builtVertices.swap(vertices);
+        verticesHandedOver = true;
+        if (!texCoords.empty()) {
+            const size_t n = static_cast<size_t>(vertexCount);
+            const size_t have = texCoords.size() < n ? texCoords.size() : n;
+            builtTexCoords.assign(texCoords.begin(),
+                                  texCoords.begin() + static_cast<ptrdiff_t>(have));
+            builtTexCoords.resize(n);
+        }
+        builtIndices = std::move(triangles);
+        return true;
+    }
+    next = 0;
     builtVertices.reserve(static_cast<size_t>(vertexCount));
     for (int v = 0; v < vertexCount; ++v) {
         if (vertexMap[static_cast<size_t>(v)] < 0) continue;

@@ -40,7 +40,9 @@ class ov_D3DXShapeParser : public ov_ParserBase {
     // Sets the built texture coordinates on the texture corner by corner.
     void setTextureCoords(ov_IFSTexture* texture) const;
 
-    int getReadVertexCount() const { return static_cast<int>(vertices.size()); }
+    int getReadVertexCount() const {
+        return static_cast<int>(verticesHandedOver ? builtVertices.size() : vertices.size());
+    }
     int getReadFaceCount() const { return static_cast<int>(faceStart.size()) - 1; }
     const std::vector<ov_Vector>& getBuiltVertices() const { return builtVertices; }
     // Built triangles, three 1-based vertex numbers each, one after another.
@@ -67,4 +69,7 @@ class ov_D3DXShapeParser : public ov_ParserBase {
     std::vector<ov_UVCoord> builtTexCoords;
     std::vector<int> vertexMap;
     ov_Matrix frameMatrix;
+    // Set when build found every read vertex used and moved the read list
+    // into builtVertices rather than copying it; the next build moves it back.
+    bool verticesHandedOver = false;
 };

@@ -328,3 +328,132 @@ TEST(BVHMotion, RotationsBeforePositions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rotation of angle a (degrees) about axis (0 x, 1 y, 2 z) applied to v.
+ov_Vector turned(const ov_Vector& v, int axis, double degrees) {
+    const double a = degrees * (3.14159265358979323846 / 180.0);
+    const double c = std::cos(a), s = std::sin(a);
+    switch (axis) {
+        case 0:
+            return ov_Vector(v.x, c * v.y - s * v.z, s * v.y + c * v.z);
+        case 1:
+            return ov_Vector(s * v.z + c * v.x, v.y, c * v.z - s * v.x);
+        default:
+            return ov_Vector(c * v.x - s * v.y, s * v.x + c * v.y, v.z);
+    }
+}
+
+// Every channel order over a grid of angles, quarter turns, whole turns and
+// huge values included: the head, pitch and bank read, turned back into a
+// direction and an up vector by their own definition, give the vectors the
+// channel rotations give, to far below the tolerance.
+TEST(BVHMotion, OrientationsMatchTheChannelRotations) {
+    const char* const axisNames[] = {"Xrotation", "Yrotation", "Zrotation"};
+    const int orders[6][3] = {{2, 0, 1}, {0, 1, 2}, {1, 2, 0}, {1, 0, 2}, {2, 1, 0}, {0, 2, 1}};
+    std::string text =
+        "HIERARCHY\nROOT R\n{\n OFFSET 0 0 0\n CHANNELS 3 Xposition Yposition Zposition\n";
+    for (int j = 0; j < 6; ++j) {
+        text += " JOINT J" + std::to_string(j) + "\n {\n  OFFSET 0 1 0\n  CHANNELS 3";
+        for (int k = 0; k < 3; ++k) text += std::string(" ") + axisNames[orders[j][k]];
+        text += "\n  End Site\n  {\n   OFFSET 0 1 0\n  }\n }\n";
+    }
+    text += "}\nMOTION\n";
+    const std::vector<double> grid = {0,         90,      -90,   180,    -180, 45.5,   -0.25,
+                                      89.999999, 360.0,   720.5, -1e-9,  1e9,  -3.5e9, 123.4,
+                                      17,        -271.75, 0.5,   179.75, 30,   60,     -44.999999};
+    std::vector<std::vector<double>> frames;
+    unsigned seed = 11;
+    for (int f = 0; f < 400; ++f) {
+        std::vector<double> row = {0, 0, 0};
+        for (int c = 0; c < 18; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            row.push_back(f < 200 ? grid[(seed >> 8) % grid.size()]
+                                  : static_cast<double>((seed >> 4) % 720000) / 1000.0 - 360.0);
+        }
+        frames.push_back(row);
+    }
+    text += "Frames: " + std::to_string(frames.size()) + "\nFrame Time: 0.01\n";
+    for (const std::vector<double>& row : frames) {
+        for (double v : row) {
+            char buffer[40];
+            std::snprintf(buffer, sizeof buffer, "%.9g ", v);
+            text += buffer;
+        }
+        text += "\n";
+    }
+    ov_BVHMotion motion;
+    ASSERT_TRUE(readText(motion, text));
+    ASSERT_EQ(motion.getFrameCount(), static_cast<int>(frames.size()));
+    for (int j = 0; j < 6; ++j) {
+        const std::vector<ov_Angle>& angles = motion.getJointAngles(1 + 2 * j);
+        ASSERT_EQ(angles.size(), frames.size());
+        for (size_t f = 0; f < frames.size(); ++f) {
+            SCOPED_TRACE(::testing::Message() << "joint " << j << " frame " << f);
+            ov_Vector dir(0, 0, -1), up(0, 1, 0);
+            for (int k = 3; k-- > 0;) {
+                const double a = frames[f][3 + 3 * static_cast<size_t>(j) + static_cast<size_t>(k)];
+                dir = turned(dir, orders[j][k], a);
+                up = turned(up, orders[j][k], a);
+            }
+            // The angle's rotation R_y(-h) R_x(p) R_z(-b) on the same vectors.
+            const ov_Angle& a = angles[f];
+            constexpr double kToDegrees = 180.0 / 3.14159265358979323846;
+            auto place = [&](ov_Vector v) {
+                v = turned(v, 2, -a.b * kToDegrees);
+                v = turned(v, 0, a.p * kToDegrees);
+                return turned(v, 1, -a.h * kToDegrees);
+            };
+            // Within 1e-8 of straight up or down, of a head of a quarter turn
+            // and of a bank of a quarter turn, the placement's rules snap the
+            // angle on purpose.
+            const bool snapped = std::hypot(dir.x, dir.z) < 1e-6 || std::fabs(dir.z) < 1e-7 ||
+                                 std::fabs(std::fabs(a.b) - 1.5707963267948966) < 1e-15;
+            const double tolerance = snapped ? 1e-7 : 1e-12;
+            expectNear(place(ov_Vector(0, 0, -1)), dir, tolerance);
+            expectNear(place(ov_Vector(0, 1, 0)), up, tolerance);
+        }
+    }
+}
+
+// A stream that is not a regular file is read rather than mapped: the same
+// motion either way, bit for bit.
+TEST(BVHMotion, StreamAndFileReadTheSame) {
+    std::string frames;
+    for (int f = 0; f < 50; ++f) {
+        frames += std::to_string(f) + ".25 -2 3e1 " + std::to_string(f * 7 % 360) + " 12.5 -" +
+                  std::to_string(f) + ".125 1 2 3 -0.0\n";
+    }
+    const std::string text = skeleton(kPosFirst, frames, "50");
+    ov_BVHMotion fromFile, fromStream;
+    ASSERT_TRUE(readText(fromFile, text));
+    std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(fromStream.readStream(stream, "memory"));
+    std::fclose(stream);
+    ASSERT_EQ(fromFile.getJointCount(), fromStream.getJointCount());
+    ASSERT_EQ(fromFile.getFrameCount(), 50);
+    for (int j = 0; j < fromFile.getJointCount(); ++j) {
+        const auto& pa = fromFile.getJointPositions(j);
+        const auto& pb = fromStream.getJointPositions(j);
+        const auto& aa = fromFile.getJointAngles(j);
+        const auto& ab = fromStream.getJointAngles(j);
+        ASSERT_EQ(pa.size(), pb.size());
+        ASSERT_EQ(aa.size(), ab.size());
+        for (size_t f = 0; f < pa.size(); ++f) {
+            EXPECT_EQ(pa[f].x, pb[f].x);
+            EXPECT_EQ(pa[f].y, pb[f].y);
+            EXPECT_EQ(pa[f].z, pb[f].z);
+            EXPECT_EQ(aa[f].h, ab[f].h);
+            EXPECT_EQ(aa[f].p, ab[f].p);
+            EXPECT_EQ(aa[f].b, ab[f].b);
+        }
+    }
+    // Values written in every form convert as the general conversion does.
+    const std::vector<ov_Vector>& root = fromFile.getJointPositions(0);
+    EXPECT_EQ(root[3].x, ov_ParserBase::toDouble("3.25"));
+    EXPECT_EQ(root[3].z, 30.0);
+}
+
+}  // namespace

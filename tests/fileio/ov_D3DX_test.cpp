@@ -629,4 +629,123 @@ TEST(D3DXRead, CorpusMeshSelectionAndSkin) {
     EXPECT_LE(byMesh.getPosSize(), 1196);
 }
 
+// Numbers told and converted eight digits at a time give what the general
+// conversion gives, and every token that is not such a plain number is left
+// alone for the token lists' general path.
+TEST(D3DXRead, WordScanOfNumbersMatchesTheGeneralConversion) {
+    auto separator = [](char c) { return c == ';' || c == ',' || c == ' ' || c == '\n'; };
+    struct Case {
+        const char* text;
+        bool plain;
+        bool integer;
+    };
+    const Case cases[] = {{"0.1", true, false},
+                          {"-0.0", true, false},
+                          {"7", true, true},
+                          {"-12.375", true, false},
+                          {"1234567.1234567", true, false},
+                          {"-0", true, true},
+                          {"12345678", false, false},
+                          {"1.12345678", false, false},
+                          {"5.", false, false},
+                          {".5", false, false},
+                          {"1e5", false, false},
+                          {"1E+00", false, false},
+                          {"-", false, false},
+                          {"1.2.3", false, false},
+                          {"+4", false, false},
+                          {"4x", false, false},
+                          {"\x80"
+                           "1",
+                           false, false},
+                          {"1\xb9", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        // The scan may look 24 bytes ahead.
+        const std::string text = std::string(c.text) + ";" + std::string(32, ' ');
+        const char* p = text.data();
+        double v = 42.0;
+        EXPECT_EQ(ov_ScanPlainDecimal(p, separator, v), c.plain);
+        if (c.plain) {
+            const double general = ov_ParserBase::toDouble(c.text);
+            EXPECT_EQ(v, general);
+            EXPECT_EQ(std::signbit(v), std::signbit(general));
+            EXPECT_EQ(p, text.data() + std::strlen(c.text));
+        } else {
+            EXPECT_EQ(v, 42.0);
+            EXPECT_EQ(p, text.data());
+        }
+        int n = 42;
+        p = text.data();
+        EXPECT_EQ(ov_ScanPlainInteger(p, separator, n), c.integer);
+        if (c.integer) {
+            EXPECT_EQ(n, ov_ParserBase::toInt(c.text));
+        }
+    }
+    unsigned seed = 5;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double x = (static_cast<double>(seed % 2000000) - 1000000.0) / 977.0;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f;%24s", static_cast<int>(seed % 8), x, "");
+        const char* p = buffer;
+        double v = 0.0;
+        ASSERT_TRUE(ov_ScanPlainDecimal(p, separator, v)) << buffer;
+        ASSERT_EQ(v, ov_ParserBase::toDouble(buffer)) << buffer;
+    }
+}
+
+// A mapped file and a stream that must be read give the same mesh, numbers
+// in every form and a list line longer than a line piece included.
+TEST(D3DXRead, StreamAndFileReadTheSame) {
+    const char* const forms[] = {"%.7f", "%.17g", "%E", "%.3e", "%.0f", "%.1f"};
+    std::string vertices;
+    std::vector<double> expected;
+    const int count = 3000;
+    unsigned seed = 3;
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const double x = (static_cast<double>(seed % 200000) - 100000.0) / 777.0;
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, forms[(seed >> 8) % 6], x);
+            expected.push_back(ov_ParserBase::toDouble(buffer));
+            vertices += buffer;
+            vertices += ";";
+        }
+        // One line longer than a piece: its numbers still arrive whole,
+        // the piece ending between two of them.
+        vertices += i == count - 1 ? ";\n" : (i == 1000 ? std::string(70000, ' ') + ",\n" : ",\n");
+    }
+    std::string faces = std::to_string(count / 3) + ";\n";
+    for (int f = 0; f < count / 3; ++f) {
+        faces += "3;" + std::to_string(3 * f) + "," + std::to_string(3 * f + 1) + "," +
+                 std::to_string(3 * f + 2) + (f == count / 3 - 1 ? ";;\n" : ";,\n");
+    }
+    const std::string text = kHeader + "Frame Root {\nMesh M {\n" + std::to_string(count) + ";\n" +
+                             vertices + faces + "}\n}\n";
+    ov_IndexFaceSet fromFile, fromStream;
+    ReadResult r = readText(fromFile, nullptr, text);
+    ASSERT_TRUE(r.ok) << r.errors;
+    std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    ASSERT_NE(stream, nullptr);
+    ov_D3DXParser parser;
+    parser.setTarget(&fromStream);
+    bool animated = false;
+    ASSERT_TRUE(parser.readStream(stream, "memory", "", -1, false, animated));
+    std::fclose(stream);
+    ASSERT_EQ(fromFile.getPosSize(), count);
+    ASSERT_EQ(fromStream.getPosSize(), count);
+    EXPECT_EQ(fromFile.getFaceIndices(), fromStream.getFaceIndices());
+    for (int i = 0; i < count; ++i) {
+        const ov_FVector& a = fromFile.getPositions()[static_cast<size_t>(i)];
+        const ov_FVector& b = fromStream.getPositions()[static_cast<size_t>(i)];
+        ASSERT_EQ(a.x, b.x);
+        ASSERT_EQ(a.y, b.y);
+        ASSERT_EQ(a.z, b.z);
+        ASSERT_EQ(a.x, static_cast<float>(expected[3 * static_cast<size_t>(i)])) << i;
+        ASSERT_EQ(a.z, static_cast<float>(expected[3 * static_cast<size_t>(i) + 2])) << i;
+    }
+}
+
 }  // namespace
