@@ -16,6 +16,7 @@
 #include "math/ov_HeapBase.h"
 #include "shape/ov_IndexFaceSet.h"
 #include "support/ov_ErrorCapture.h"
+#include "support/ov_RefusingFileSlots.h"
 #include "support/ov_TempFolder.h"
 
 namespace {
@@ -364,7 +365,7 @@ TEST(VRMLRead, CaseTable) {
 }
 
 // A target other than a face set: records what reaches the general builder.
-class RecordingTarget : public ov_ParserData {
+class RecordingTarget : public ov_test::RefusingFileSlots<ov_ParserData> {
   public:
     RecordingTarget() { setPaletteData(&palette); }
 
@@ -377,22 +378,6 @@ class RecordingTarget : public ov_ParserData {
         return true;
     }
     void clearShapeData() override {}
-    bool readSMFFile(const std::string&) override { return false; }
-    bool readVRMLFile(const std::string&, bool, bool) override { return false; }
-    bool readSTLFile(const std::string&, bool, double) override { return false; }
-    bool readHRCFile(const std::string&) override { return false; }
-    bool readRDSFile(const std::string&, bool) override { return false; }
-    bool readDXFFile(const std::string&, bool) override { return false; }
-    bool readMQOFile(const std::string&, const std::string&, bool, bool, bool) override {
-        return false;
-    }
-    bool writeVRMLAnimationFile(const std::string&, const std::vector<double>&,
-                                const std::vector<ov_Vector>&, const ov_Material*, bool) override {
-        return false;
-    }
-    bool writeVRMLFile(const std::string&, const ov_Material*, bool) override { return false; }
-    bool writeSTLFile(const std::string&) override { return false; }
-    bool writeDXFFile(const std::string&, bool) override { return false; }
 
     ov_Palette palette;
     std::vector<ov_Vector> vertices;

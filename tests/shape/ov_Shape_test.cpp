@@ -7,6 +7,7 @@
 
 #include "appearance/ov_Palette.h"
 #include "shape/ov_ParserData.h"
+#include "support/ov_RefusingFileSlots.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class PaletteShape : public ov_Shape {
 };
 
 // Records what reaches the builder slots through the base interface.
-class RecordingParserData : public ov_ParserData {
+class RecordingParserData : public ov_test::RefusingFileSlots<ov_ParserData> {
   public:
     RecordingParserData() { setPaletteData(&palette); }
 
@@ -34,22 +35,6 @@ class RecordingParserData : public ov_ParserData {
         return true;
     }
     void clearShapeData() override { vertexCount = faceCount = 0; }
-    bool readSMFFile(const std::string&) override { return false; }
-    bool readVRMLFile(const std::string&, bool, bool) override { return false; }
-    bool readSTLFile(const std::string&, bool, double) override { return false; }
-    bool readHRCFile(const std::string&) override { return false; }
-    bool readRDSFile(const std::string&, bool) override { return false; }
-    bool readDXFFile(const std::string&, bool) override { return false; }
-    bool readMQOFile(const std::string&, const std::string&, bool, bool, bool) override {
-        return false;
-    }
-    bool writeVRMLAnimationFile(const std::string&, const std::vector<double>&,
-                                const std::vector<ov_Vector>&, const ov_Material*, bool) override {
-        return false;
-    }
-    bool writeVRMLFile(const std::string&, const ov_Material*, bool) override { return false; }
-    bool writeSTLFile(const std::string&) override { return false; }
-    bool writeDXFFile(const std::string&, bool) override { return false; }
 
     ov_Palette palette;
     int vertexCount = 0;
