@@ -19,6 +19,62 @@ bool shapeFits(int64_t faceCount, int64_t verticesPerFace, int64_t vertexCount) 
            vertexCount <= kMaxIndexCount && faceCount * verticesPerFace <= kMaxIndexCount;
 }
 
+// Float copy of double positions. The narrowing is spelled out here so the
+// loop stays inline (one conversion per component, as ov_FVector's own).
+std::vector<ov_FVector> toFloatPositions(const ov_Vector* vertices, size_t count) {
+    std::vector<ov_FVector> points;
+    points.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const ov_Vector& v = vertices[i];
+        points.emplace_back(static_cast<float>(v.x), static_cast<float>(v.y),
+                            static_cast<float>(v.z));
+    }
+    return points;
+}
+
+// Edges of faces of N corners: each corner's edge is bucketed under its
+// smaller index (counting sort), then the first appearance of each larger
+// index per bucket is kept. Buckets in ascending order, each in face order.
+template <int N>
+void collectEdges(const int32_t* faces, size_t faceCount, size_t vertexCount,
+                  std::vector<int32_t>& edges) {
+    const size_t corners = faceCount * N;
+    // ends[v] counts the edges under v - 1 and, after the prefix sum, is
+    // where v's bucket starts; the scatter then advances it to v's end.
+    std::vector<int32_t> ends(vertexCount + 1, 0);
+    for (size_t i = 0; i < corners; i += N) {
+        for (int k = 0; k < N; ++k) {
+            int32_t a = faces[i + k], b = faces[i + (k + 1) % N];
+            ++ends[static_cast<size_t>(std::min(a, b)) + 1];
+        }
+    }
+    for (size_t v = 0; v < vertexCount; ++v) ends[v + 1] += ends[v];
+    std::vector<int32_t> larger(corners);
+    for (size_t i = 0; i < corners; i += N) {
+        for (int k = 0; k < N; ++k) {
+            int32_t a = faces[i + k], b = faces[i + (k + 1) % N];
+            larger[static_cast<size_t>(ends[static_cast<size_t>(std::min(a, b))]++)] =
+                std::max(a, b);
+        }
+    }
+    // ends[lo] is now the end of bucket lo and ends[lo - 1] its start.
+    std::vector<int32_t> seenUnder(vertexCount, -1);
+    edges.reserve(corners * 2);
+    int32_t begin = 0;
+    for (size_t lo = 0; lo < vertexCount; ++lo) {
+        const int32_t end = ends[lo];
+        const int32_t low = static_cast<int32_t>(lo);
+        for (int32_t i = begin; i < end; ++i) {
+            int32_t hi = larger[static_cast<size_t>(i)];
+            if (seenUnder[static_cast<size_t>(hi)] == low) continue;
+            seenUnder[static_cast<size_t>(hi)] = low;
+            edges.push_back(low);
+            edges.push_back(hi);
+        }
+        begin = end;
+    }
+}
+
 }  // namespace
 
 ov_IndexFaceSet::ov_IndexFaceSet() : ov_ParserData() {
@@ -103,10 +159,8 @@ bool ov_IndexFaceSet::makeIFSet(const std::vector<ov_Vector>* vertices,
             indices.push_back(index - 1);
         }
     }
-    std::vector<ov_FVector> points;
-    points.reserve(vertices->size());
-    for (const ov_Vector& v : *vertices) points.emplace_back(v);
-    adopt(std::move(points), std::move(indices), static_cast<int>(n));
+    adopt(toFloatPositions(vertices->data(), vertices->size()), std::move(indices),
+          static_cast<int>(n));
     makeEdgeIndices();
     makeFaceNormals();
     makeVertexNormals();
@@ -121,18 +175,23 @@ bool ov_IndexFaceSet::makeIFSet(int newFaceCount, int verticesPerFace, const int
                                 int newVertexCount, const ov_Vector* vertices, int order) {
     if (indices == nullptr || vertices == nullptr) return false;
     if (!shapeFits(newFaceCount, verticesPerFace, newVertexCount)) return false;
-    const int64_t total = static_cast<int64_t>(newFaceCount) * verticesPerFace;
-    std::vector<int32_t> faceList;
-    faceList.reserve(static_cast<size_t>(total));
-    for (int64_t i = 0; i < total; ++i) {
-        int64_t v = static_cast<int64_t>(indices[i]) - order;
-        if (v < 0 || v >= newVertexCount) return false;
-        faceList.push_back(static_cast<int32_t>(v));
+    const size_t total = static_cast<size_t>(newFaceCount) * static_cast<size_t>(verticesPerFace);
+    // Range check first (a min/max scan), so the copy needs no test per index.
+    int32_t least = indices[0], most = indices[0];
+    for (size_t i = 1; i < total; ++i) {
+        least = std::min(least, indices[i]);
+        most = std::max(most, indices[i]);
     }
-    std::vector<ov_FVector> points;
-    points.reserve(static_cast<size_t>(newVertexCount));
-    for (int i = 0; i < newVertexCount; ++i) points.emplace_back(vertices[i]);
-    adopt(std::move(points), std::move(faceList), verticesPerFace);
+    if (static_cast<int64_t>(least) - order < 0 ||
+        static_cast<int64_t>(most) - order >= newVertexCount)
+        return false;
+    std::vector<int32_t> faceList(indices, indices + total);
+    if (order != 0) {
+        // Within range, so index - order fits an int32_t.
+        for (int32_t& v : faceList) v -= order;
+    }
+    adopt(toFloatPositions(vertices, static_cast<size_t>(newVertexCount)), std::move(faceList),
+          verticesPerFace);
     makeEdgeIndices();
     return true;
 }
@@ -141,38 +200,12 @@ void ov_IndexFaceSet::makeEdgeIndices() {
     geom.edgeIndices.clear();
     const int n = getVerticesPerFace();
     if (n == 0 || geom.vertexCount <= 0) return;
-    // Bucket every corner's edge under its smaller index (counting sort),
-    // then keep the first appearance of each larger index per bucket.
-    std::vector<int32_t> start(static_cast<size_t>(geom.vertexCount) + 1, 0);
-    for (int f = 0; f < geom.faceCount; ++f) {
-        const int32_t* face = &geom.faceIndices[static_cast<size_t>(f) * n];
-        for (int k = 0; k < n; ++k) {
-            int32_t a = face[k], b = face[(k + 1) % n];
-            ++start[static_cast<size_t>(std::min(a, b)) + 1];
-        }
-    }
-    for (size_t v = 0; v < static_cast<size_t>(geom.vertexCount); ++v) start[v + 1] += start[v];
-    std::vector<int32_t> larger(static_cast<size_t>(start.back()));
-    std::vector<int32_t> fill(start.begin(), start.end() - 1);
-    for (int f = 0; f < geom.faceCount; ++f) {
-        const int32_t* face = &geom.faceIndices[static_cast<size_t>(f) * n];
-        for (int k = 0; k < n; ++k) {
-            int32_t a = face[k], b = face[(k + 1) % n];
-            larger[static_cast<size_t>(fill[static_cast<size_t>(std::min(a, b))]++)] =
-                std::max(a, b);
-        }
-    }
-    std::vector<int32_t> seenUnder(static_cast<size_t>(geom.vertexCount), -1);
-    geom.edgeIndices.reserve(larger.size() * 2);
-    for (int32_t lo = 0; lo < geom.vertexCount; ++lo) {
-        for (int32_t i = start[static_cast<size_t>(lo)]; i < start[static_cast<size_t>(lo) + 1];
-             ++i) {
-            int32_t hi = larger[static_cast<size_t>(i)];
-            if (seenUnder[static_cast<size_t>(hi)] == lo) continue;
-            seenUnder[static_cast<size_t>(hi)] = lo;
-            geom.edgeIndices.push_back(lo);
-            geom.edgeIndices.push_back(hi);
-        }
+    const size_t faceCount = static_cast<size_t>(geom.faceCount);
+    const size_t vertexCount = static_cast<size_t>(geom.vertexCount);
+    if (n == 3) {
+        collectEdges<3>(geom.faceIndices.data(), faceCount, vertexCount, geom.edgeIndices);
+    } else {
+        collectEdges<4>(geom.faceIndices.data(), faceCount, vertexCount, geom.edgeIndices);
     }
 }
 

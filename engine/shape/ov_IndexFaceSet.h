@@ -233,6 +233,8 @@ class ov_IndexFaceSet : public ov_ParserData {
 
     // Normals (ov_IndexFaceSetNormals.cpp).
     void computeFaceNormal(int face);
+    // Marks the face's vertices for a vertex normal repair (once each).
+    void flagFaceVertices(const int32_t* idx, int n);
     void buildVertexToFace();
     void refreshFlaggedVertexNormals();
 

@@ -44,6 +44,36 @@ inline ov_FVector toFVector(const Vec3& v) {
     return f;
 }
 
+// Normal of the face with the n corner indices idx (zero unless n is 3 or 4).
+// The one computation behind both the full pass and the incremental repair,
+// so both give the same bits.
+inline Vec3 faceNormalOf(const ov_FVector* positions, const int32_t* idx, int n) {
+    if (n == 3) {
+        Vec3 a = toVec3(positions[idx[0]]);
+        Vec3 b = toVec3(positions[idx[1]]);
+        Vec3 c = toVec3(positions[idx[2]]);
+        return normalized(cross(sub(b, a), sub(c, b)));
+    }
+    if (n < 4) return Vec3{0.0, 0.0, 0.0};
+    // Corner normals of a possibly non-planar or concave polygon, turned
+    // to agree with their sum before they are added up.
+    Vec3 corner[4];
+    Vec3 sum{0.0, 0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        Vec3 prev = toVec3(positions[idx[(i + n - 1) % n]]);
+        Vec3 cur = toVec3(positions[idx[i]]);
+        Vec3 next = toVec3(positions[idx[(i + 1) % n]]);
+        corner[i] = cross(sub(cur, prev), sub(next, cur));
+        sum = add(sum, corner[i]);
+    }
+    Vec3 total{0.0, 0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        if (dot(corner[i], sum) < 0.0) corner[i] = {-corner[i].x, -corner[i].y, -corner[i].z};
+        total = add(total, corner[i]);
+    }
+    return normalized(total);
+}
+
 }  // namespace
 
 void ov_IndexFaceSet::buildVertexToFace() {
@@ -67,55 +97,40 @@ void ov_IndexFaceSet::computeFaceNormal(int face) {
     if (geom.faceNormalFlags[f] == 0) return;
     const int n = getVerticesPerFace();
     const int32_t* idx = &geom.faceIndices[f * static_cast<size_t>(n)];
-    Vec3 normal{0.0, 0.0, 0.0};
-    if (n == 3) {
-        Vec3 a = toVec3(geom.positions[static_cast<size_t>(idx[0])]);
-        Vec3 b = toVec3(geom.positions[static_cast<size_t>(idx[1])]);
-        Vec3 c = toVec3(geom.positions[static_cast<size_t>(idx[2])]);
-        normal = normalized(cross(sub(b, a), sub(c, b)));
-    } else if (n >= 4) {
-        // Corner normals of a possibly non-planar or concave polygon, turned
-        // to agree with their sum before they are added up.
-        Vec3 corner[4];
-        Vec3 sum{0.0, 0.0, 0.0};
-        for (int i = 0; i < n; ++i) {
-            Vec3 prev = toVec3(geom.positions[static_cast<size_t>(idx[(i + n - 1) % n])]);
-            Vec3 cur = toVec3(geom.positions[static_cast<size_t>(idx[i])]);
-            Vec3 next = toVec3(geom.positions[static_cast<size_t>(idx[(i + 1) % n])]);
-            corner[i] = cross(sub(cur, prev), sub(next, cur));
-            sum = add(sum, corner[i]);
-        }
-        Vec3 total{0.0, 0.0, 0.0};
-        for (int i = 0; i < n; ++i) {
-            if (dot(corner[i], sum) < 0.0) corner[i] = {-corner[i].x, -corner[i].y, -corner[i].z};
-            total = add(total, corner[i]);
-        }
-        normal = normalized(total);
-    }
-    geom.faceNormals[f] = toFVector(normal);
+    geom.faceNormals[f] = toFVector(faceNormalOf(geom.positions.data(), idx, n));
     geom.faceNormalFlags[f] = 0;
     passFaces.push_back(face);
-    if (!geom.vertexNormals.empty()) {
-        for (int k = 0; k < n; ++k) {
-            size_t v = static_cast<size_t>(idx[k]);
-            if (geom.vertexNormalFlags[v] == 0) {
-                geom.vertexNormalFlags[v] = 1;
-                geom.flaggedVertices.push_back(idx[k]);
-            }
+    if (!geom.vertexNormals.empty()) flagFaceVertices(idx, n);
+}
+
+void ov_IndexFaceSet::flagFaceVertices(const int32_t* idx, int n) {
+    for (int k = 0; k < n; ++k) {
+        size_t v = static_cast<size_t>(idx[k]);
+        if (geom.vertexNormalFlags[v] == 0) {
+            geom.vertexNormalFlags[v] = 1;
+            geom.flaggedVertices.push_back(idx[k]);
         }
     }
 }
 
 void ov_IndexFaceSet::makeFaceNormals() {
     if (geom.faceCount < 0) return;
-    geom.faceNormals.assign(static_cast<size_t>(geom.faceCount), ov_FVector());
-    geom.faceNormalFlags.assign(static_cast<size_t>(geom.faceCount), 1);
-    passFaces.clear();
-    for (int f = 0; f < geom.faceCount; ++f) computeFaceNormal(f);
-    // Outside an update pass every face may be computed again: leaving the
-    // flags at 0 would make the next incremental update skip every face.
-    std::fill(geom.faceNormalFlags.begin(), geom.faceNormalFlags.end(), 1);
-    lastUpdateFaceCount = static_cast<int>(passFaces.size());
+    // Every face is computed once, in order, as the incremental repair would
+    // with every face flagged; the per-face flag and pass bookkeeping is left
+    // out since all flags end at 1 again.
+    const int n = getVerticesPerFace();
+    const size_t faceCount = static_cast<size_t>(geom.faceCount);
+    const ov_FVector* positions = geom.positions.data();
+    const int32_t* idx = geom.faceIndices.data();
+    const bool flagVertices = !geom.vertexNormals.empty();
+    geom.faceNormals.clear();
+    geom.faceNormals.reserve(faceCount);
+    for (size_t f = 0; f < faceCount; ++f, idx += n) {
+        geom.faceNormals.push_back(toFVector(faceNormalOf(positions, idx, n)));
+        if (flagVertices) flagFaceVertices(idx, n);
+    }
+    geom.faceNormalFlags.assign(faceCount, 1);
+    lastUpdateFaceCount = geom.faceCount;
     passFaces.clear();
     geom.modified = false;
 }
@@ -131,18 +146,21 @@ void ov_IndexFaceSet::makeVertexNormals() {
         updateFaceNormals();
     }
     const int n = getVerticesPerFace();
-    std::vector<Vec3> sum(static_cast<size_t>(geom.vertexCount), Vec3{0.0, 0.0, 0.0});
-    for (int f = 0; f < geom.faceCount; ++f) {
-        Vec3 fn = toVec3(geom.faceNormals[static_cast<size_t>(f)]);
-        const int32_t* idx = &geom.faceIndices[static_cast<size_t>(f) * n];
+    const size_t vertexCount = static_cast<size_t>(geom.vertexCount);
+    std::vector<Vec3> sum(vertexCount, Vec3{0.0, 0.0, 0.0});
+    const ov_FVector* faceNormals = geom.faceNormals.data();
+    const int32_t* idx = geom.faceIndices.data();
+    for (size_t f = 0; f < static_cast<size_t>(geom.faceCount); ++f, idx += n) {
+        const Vec3 fn = toVec3(faceNormals[f]);
         for (int k = 0; k < n; ++k) {
             Vec3& s = sum[static_cast<size_t>(idx[k])];
             s = add(s, fn);
         }
     }
-    geom.vertexNormals.resize(static_cast<size_t>(geom.vertexCount));
-    for (size_t v = 0; v < sum.size(); ++v) geom.vertexNormals[v] = toFVector(normalized(sum[v]));
-    geom.vertexNormalFlags.assign(static_cast<size_t>(geom.vertexCount), 0);
+    geom.vertexNormals.clear();
+    geom.vertexNormals.reserve(vertexCount);
+    for (const Vec3& s : sum) geom.vertexNormals.push_back(toFVector(normalized(s)));
+    geom.vertexNormalFlags.assign(vertexCount, 0);
     geom.flaggedVertices.clear();
 }
 
