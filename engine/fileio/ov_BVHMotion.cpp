@@ -9,6 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/ov_Error.h"
 #include "fileio/ov_FastNumber.h"
 #include "math/ov_Axis.h"
@@ -217,8 +221,6 @@ class FastArcTangent {
         for (int i = 0; i <= kSteps; ++i) table[i] = std::atan(static_cast<double>(i) / kSteps);
     }
     double operator()(double y, double x) const {
-        constexpr double kPi = 3.14159265358979323846;
-        constexpr double kHalfPi = 1.57079632679489661923;
         const double ay = std::fabs(y), ax = std::fabs(x);
         const bool swapped = ay > ax;
         const double lo = swapped ? ax : ay, hi = swapped ? ay : ax;
@@ -240,7 +242,59 @@ class FastArcTangent {
         return std::copysign(a, y);
     }
 
+    // ys[e] = atan2(ys[e], xs[e]) for e < count. Two at a time where the
+    // processor has two-lane doubles, by the very operations of one at a
+    // time in the same order, so the results are the same to the bit.
+    void many(double* ys, const double* xs, size_t count) const {
+        size_t e = 0;
+#if defined(__SSE2__)
+        const __m128d sign = _mm_set1_pd(-0.0);
+        const __m128d zero = _mm_setzero_pd();
+        for (; e + 2 <= count; e += 2) {
+            const __m128d y = _mm_loadu_pd(ys + e), x = _mm_loadu_pd(xs + e);
+            const __m128d ay = _mm_andnot_pd(sign, y), ax = _mm_andnot_pd(sign, x);
+            const __m128d swapped = _mm_cmpgt_pd(ay, ax);
+            const __m128d lo = _mm_or_pd(_mm_and_pd(swapped, ax), _mm_andnot_pd(swapped, ay));
+            const __m128d hi = _mm_or_pd(_mm_and_pd(swapped, ay), _mm_andnot_pd(swapped, ax));
+            const __m128d r = _mm_div_pd(lo, hi);
+            const __m128d valid = _mm_and_pd(
+                _mm_and_pd(_mm_cmpgt_pd(hi, zero),
+                           _mm_cmple_pd(hi, _mm_set1_pd(std::numeric_limits<double>::max()))),
+                _mm_cmple_pd(r, _mm_set1_pd(1.0)));
+            if (_mm_movemask_pd(valid) != 3) {
+                ys[e] = (*this)(ys[e], xs[e]);
+                ys[e + 1] = (*this)(ys[e + 1], xs[e + 1]);
+                continue;
+            }
+            const __m128i i = _mm_cvttpd_epi32(
+                _mm_add_pd(_mm_mul_pd(r, _mm_set1_pd(static_cast<double>(kSteps))),
+                           _mm_set1_pd(0.5)));
+            const __m128d c =
+                _mm_div_pd(_mm_cvtepi32_pd(i), _mm_set1_pd(static_cast<double>(kSteps)));
+            const __m128d t = _mm_div_pd(_mm_sub_pd(lo, _mm_mul_pd(c, hi)),
+                                         _mm_add_pd(hi, _mm_mul_pd(c, lo)));
+            const __m128d t2 = _mm_mul_pd(t, t);
+            __m128d p = _mm_sub_pd(_mm_set1_pd(1.0 / 7), _mm_mul_pd(t2, _mm_set1_pd(1.0 / 9)));
+            p = _mm_sub_pd(_mm_set1_pd(1.0 / 5), _mm_mul_pd(t2, p));
+            p = _mm_sub_pd(_mm_set1_pd(1.0 / 3), _mm_mul_pd(t2, p));
+            const __m128d series = _mm_sub_pd(t, _mm_mul_pd(_mm_mul_pd(t, t2), p));
+            const int i0 = _mm_cvtsi128_si32(i), i1 = _mm_cvtsi128_si32(_mm_srli_si128(i, 4));
+            __m128d a = _mm_add_pd(_mm_set_pd(table[i1], table[i0]), series);
+            a = _mm_add_pd(_mm_and_pd(swapped, _mm_set1_pd(kHalfPi)),
+                           _mm_xor_pd(a, _mm_and_pd(swapped, sign)));
+            const __m128d left = _mm_cmplt_pd(x, zero);
+            a = _mm_add_pd(_mm_and_pd(left, _mm_set1_pd(kPi)),
+                           _mm_xor_pd(a, _mm_and_pd(left, sign)));
+            a = _mm_or_pd(_mm_andnot_pd(sign, a), _mm_and_pd(sign, y));
+            _mm_storeu_pd(ys + e, a);
+        }
+#endif
+        for (; e < count; ++e) ys[e] = (*this)(ys[e], xs[e]);
+    }
+
   private:
+    static constexpr double kPi = 3.14159265358979323846;
+    static constexpr double kHalfPi = 1.57079632679489661923;
     static constexpr int kSteps = 32;
     double table[kSteps + 1];
 };
@@ -279,6 +333,53 @@ class DegreeSinCos {
         const double sn = sines[n + kHalf], cn = cosines[n + kHalf];
         s = sn * cd + cn * sd;
         c = cn * cd - sn * sd;
+    }
+
+    // s[q], c[q] of the angle values[slots[q]] for q < count; two at a time
+    // where the processor has two-lane doubles, by the very operations of
+    // one at a time in the same order, so the results are the same to the bit.
+    void many(const double* values, const int* slots, size_t count, double* s, double* c) const {
+        size_t q = 0;
+#if defined(__SSE2__)
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+        for (; q + 2 <= count; q += 2) {
+            const double a0 = values[static_cast<size_t>(slots[q])];
+            const double a1 = values[static_cast<size_t>(slots[q + 1])];
+            if (!(std::fabs(a0) <= kLimit && std::fabs(a1) <= kLimit)) {
+                (*this)(a0, s[q], c[q]);
+                (*this)(a1, s[q + 1], c[q + 1]);
+                continue;
+            }
+            const __m128d degrees = _mm_set_pd(a1, a0);
+            const __m128d up = _mm_cmpge_pd(degrees, zero);
+            const __m128d turns = _mm_cvtepi32_pd(_mm_cvttpd_epi32(
+                _mm_add_pd(_mm_mul_pd(degrees, _mm_set1_pd(1.0 / 360.0)),
+                           _mm_or_pd(_mm_and_pd(up, half), _mm_andnot_pd(up, minusHalf)))));
+            const __m128d r = _mm_sub_pd(degrees, _mm_mul_pd(_mm_set1_pd(360.0), turns));
+            const __m128d rUp = _mm_cmpge_pd(r, zero);
+            const __m128i n = _mm_cvttpd_epi32(
+                _mm_add_pd(r, _mm_or_pd(_mm_and_pd(rUp, half), _mm_andnot_pd(rUp, minusHalf))));
+            const __m128d d = _mm_mul_pd(_mm_sub_pd(r, _mm_cvtepi32_pd(n)), _mm_set1_pd(kRadian));
+            const __m128d d2 = _mm_mul_pd(d, d);
+            __m128d p = _mm_sub_pd(_mm_set1_pd(1.0 / 120), _mm_mul_pd(d2, _mm_set1_pd(1.0 / 5040)));
+            p = _mm_sub_pd(_mm_set1_pd(1.0 / 6), _mm_mul_pd(d2, p));
+            const __m128d sd = _mm_sub_pd(d, _mm_mul_pd(_mm_mul_pd(d, d2), p));
+            p = _mm_sub_pd(_mm_set1_pd(1.0 / 720), _mm_mul_pd(d2, _mm_set1_pd(1.0 / 40320)));
+            p = _mm_sub_pd(_mm_set1_pd(1.0 / 24), _mm_mul_pd(d2, p));
+            p = _mm_sub_pd(_mm_set1_pd(0.5), _mm_mul_pd(d2, p));
+            const __m128d cd = _mm_sub_pd(_mm_set1_pd(1.0), _mm_mul_pd(d2, p));
+            const int n0 = _mm_cvtsi128_si32(n) + kHalf;
+            const int n1 = _mm_cvtsi128_si32(_mm_srli_si128(n, 4)) + kHalf;
+            const __m128d sn = _mm_set_pd(sines[n1], sines[n0]);
+            const __m128d cn = _mm_set_pd(cosines[n1], cosines[n0]);
+            const __m128d sv = _mm_add_pd(_mm_mul_pd(sn, cd), _mm_mul_pd(cn, sd));
+            const __m128d cv = _mm_sub_pd(_mm_mul_pd(cn, cd), _mm_mul_pd(sn, sd));
+            _mm_storeu_pd(s + q, sv);
+            _mm_storeu_pd(c + q, cv);
+        }
+#endif
+        for (; q < count; ++q) (*this)(values[static_cast<size_t>(slots[q])], s[q], c[q]);
     }
 
   private:
@@ -326,11 +427,10 @@ class FrameTurns {
     const ov_Angle& angle(size_t m) const { return angles[m]; }
 
     void compute(const double* values, const DegreeSinCos& sinCos, const FastArcTangent& arcTan) {
-        for (size_t q = 0; q < slots.size(); ++q)
-            sinCos(values[static_cast<size_t>(slots[q])], sines[q], cosines[q]);
+        sinCos.many(values, slots.data(), slots.size(), sines.data(), cosines.data());
         for (size_t m = 0; m < joints.size(); ++m) prepare(m);
         // Entry 3m is the head, 3m + 1 the pitch, 3m + 2 the bank of joint m.
-        for (size_t e = 0; e < ys.size(); ++e) ys[e] = arcTan(ys[e], xs[e]);
+        arcTan.many(ys.data(), xs.data(), ys.size());
         for (size_t m = 0; m < joints.size(); ++m) {
             ov_Angle& a = angles[m];
             if (!fixed[3 * m]) a.h = ys[3 * m];
