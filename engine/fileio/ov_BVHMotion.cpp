@@ -719,22 +719,29 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string_view>& lines, size
         }
     }
 
-    // The tables are reserved for a count already held against the file and
-    // filled frame by frame; a frame line that does not match the channels
-    // fails the read, which then empties them again.
+    // The tables of what changes from frame to frame (the positions of
+    // joints with position channels, the angles of joints that turn) are
+    // reserved for a count already held against the file and filled frame
+    // by frame; a frame line that does not match the channels fails the
+    // read, which then empties them again. The others hold one value for
+    // every frame and are filled in one sweep each once all frames are read.
     const size_t frames = static_cast<size_t>(count);
-    positions.resize(joints.size());
-    angles.resize(joints.size());
-    for (size_t j = 0; j < joints.size(); ++j) {
-        positions[j].reserve(frames);
-        angles[j].reserve(frames);
-    }
-    frameCount = count;
-    frameTime = time;
-
     static const DegreeSinCos sinCos;
     static const FastArcTangent arcTan;
     FrameTurns turns(perJoint);
+    const std::vector<size_t>& turning = turns.turningJoints();
+    std::vector<size_t> moving;
+    for (size_t j = 0; j < joints.size(); ++j) {
+        const int* slot = perJoint[j].position;
+        if (slot[0] >= 0 || slot[1] >= 0 || slot[2] >= 0) moving.push_back(j);
+    }
+    positions.resize(joints.size());
+    angles.resize(joints.size());
+    for (const size_t j : moving) positions[j].reserve(frames);
+    for (const size_t j : turning) angles[j].reserve(frames);
+    frameCount = count;
+    frameTime = time;
+
     std::vector<double> values(channels.size() + 1), scratch(channels.size() + 1);
     for (size_t k = 0; k < frames; ++k) {
         const size_t at = first + k;
@@ -745,22 +752,21 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string_view>& lines, size
                                 std::to_string(channels.size()) + " channels");
         }
         turns.compute(values.data(), sinCos, arcTan);
-        const std::vector<size_t>& turning = turns.turningJoints();
-        size_t m = 0;
-        for (size_t j = 0; j < joints.size(); ++j) {
-            const JointChannels& jc = perJoint[j];
+        for (const size_t j : moving) {
+            const int* slot = perJoint[j].position;
             positions[j].push_back(offsets[j]);
             ov_Vector& p = positions[j].back();
-            if (jc.position[0] >= 0) p.x = values[static_cast<size_t>(jc.position[0])];
-            if (jc.position[1] >= 0) p.y = values[static_cast<size_t>(jc.position[1])];
-            if (jc.position[2] >= 0) p.z = values[static_cast<size_t>(jc.position[2])];
-            // Joints without rotation channels keep (0, 0, 0).
-            if (m < turning.size() && turning[m] == j) {
-                angles[j].push_back(turns.angle(m++));
-            } else {
-                angles[j].emplace_back();
-            }
+            if (slot[0] >= 0) p.x = values[static_cast<size_t>(slot[0])];
+            if (slot[1] >= 0) p.y = values[static_cast<size_t>(slot[1])];
+            if (slot[2] >= 0) p.z = values[static_cast<size_t>(slot[2])];
         }
+        for (size_t m = 0; m < turning.size(); ++m) angles[turning[m]].push_back(turns.angle(m));
+    }
+    // Joints without position channels stay at their offset, and those
+    // without rotation channels keep (0, 0, 0).
+    for (size_t j = 0; j < joints.size(); ++j) {
+        if (positions[j].empty()) positions[j].assign(frames, offsets[j]);
+        if (angles[j].empty()) angles[j].assign(frames, ov_Angle());
     }
     return first + static_cast<size_t>(count) - start;
 }
