@@ -12,6 +12,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+// Four-lane doubles where the processor has them, chosen when running.
+#define OV_BVH_WIDE 1
+#endif
 
 #include "base/ov_Error.h"
 #include "fileio/ov_FastNumber.h"
@@ -247,6 +252,10 @@ class FastArcTangent {
     // time in the same order, so the results are the same to the bit.
     void many(double* ys, const double* xs, size_t count) const {
         size_t e = 0;
+#if defined(OV_BVH_WIDE)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) e = manyWide(ys, xs, count);
+#endif
 #if defined(__SSE2__)
         const __m128d sign = _mm_set1_pd(-0.0);
         const __m128d zero = _mm_setzero_pd();
@@ -266,13 +275,12 @@ class FastArcTangent {
                 ys[e + 1] = (*this)(ys[e + 1], xs[e + 1]);
                 continue;
             }
-            const __m128i i = _mm_cvttpd_epi32(
-                _mm_add_pd(_mm_mul_pd(r, _mm_set1_pd(static_cast<double>(kSteps))),
-                           _mm_set1_pd(0.5)));
+            const __m128i i = _mm_cvttpd_epi32(_mm_add_pd(
+                _mm_mul_pd(r, _mm_set1_pd(static_cast<double>(kSteps))), _mm_set1_pd(0.5)));
             const __m128d c =
                 _mm_div_pd(_mm_cvtepi32_pd(i), _mm_set1_pd(static_cast<double>(kSteps)));
-            const __m128d t = _mm_div_pd(_mm_sub_pd(lo, _mm_mul_pd(c, hi)),
-                                         _mm_add_pd(hi, _mm_mul_pd(c, lo)));
+            const __m128d t =
+                _mm_div_pd(_mm_sub_pd(lo, _mm_mul_pd(c, hi)), _mm_add_pd(hi, _mm_mul_pd(c, lo)));
             const __m128d t2 = _mm_mul_pd(t, t);
             __m128d p = _mm_sub_pd(_mm_set1_pd(1.0 / 7), _mm_mul_pd(t2, _mm_set1_pd(1.0 / 9)));
             p = _mm_sub_pd(_mm_set1_pd(1.0 / 5), _mm_mul_pd(t2, p));
@@ -291,6 +299,58 @@ class FastArcTangent {
 #endif
         for (; e < count; ++e) ys[e] = (*this)(ys[e], xs[e]);
     }
+
+#if defined(OV_BVH_WIDE)
+    // The same four at a time, as far as there are four; returns how far.
+    __attribute__((target("avx2"))) size_t manyWide(double* ys, const double* xs,
+                                                    size_t count) const {
+        const __m256d sign = _mm256_set1_pd(-0.0);
+        const __m256d zero = _mm256_setzero_pd();
+        size_t e = 0;
+        for (; e + 4 <= count; e += 4) {
+            const __m256d y = _mm256_loadu_pd(ys + e), x = _mm256_loadu_pd(xs + e);
+            const __m256d ay = _mm256_andnot_pd(sign, y), ax = _mm256_andnot_pd(sign, x);
+            const __m256d swapped = _mm256_cmp_pd(ay, ax, _CMP_GT_OQ);
+            const __m256d lo = _mm256_blendv_pd(ay, ax, swapped);
+            const __m256d hi = _mm256_blendv_pd(ax, ay, swapped);
+            const __m256d r = _mm256_div_pd(lo, hi);
+            const __m256d valid = _mm256_and_pd(
+                _mm256_and_pd(_mm256_cmp_pd(hi, zero, _CMP_GT_OQ),
+                              _mm256_cmp_pd(hi, _mm256_set1_pd(std::numeric_limits<double>::max()),
+                                            _CMP_LE_OQ)),
+                _mm256_cmp_pd(r, _mm256_set1_pd(1.0), _CMP_LE_OQ));
+            if (_mm256_movemask_pd(valid) != 15) {
+                for (size_t k = e; k < e + 4; ++k) ys[k] = (*this)(ys[k], xs[k]);
+                continue;
+            }
+            const __m128i i = _mm256_cvttpd_epi32(
+                _mm256_add_pd(_mm256_mul_pd(r, _mm256_set1_pd(static_cast<double>(kSteps))),
+                              _mm256_set1_pd(0.5)));
+            const __m256d c =
+                _mm256_div_pd(_mm256_cvtepi32_pd(i), _mm256_set1_pd(static_cast<double>(kSteps)));
+            const __m256d t = _mm256_div_pd(_mm256_sub_pd(lo, _mm256_mul_pd(c, hi)),
+                                            _mm256_add_pd(hi, _mm256_mul_pd(c, lo)));
+            const __m256d t2 = _mm256_mul_pd(t, t);
+            __m256d p =
+                _mm256_sub_pd(_mm256_set1_pd(1.0 / 7), _mm256_mul_pd(t2, _mm256_set1_pd(1.0 / 9)));
+            p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 5), _mm256_mul_pd(t2, p));
+            p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 3), _mm256_mul_pd(t2, p));
+            const __m256d series = _mm256_sub_pd(t, _mm256_mul_pd(_mm256_mul_pd(t, t2), p));
+            alignas(16) int at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+            __m256d a = _mm256_add_pd(
+                _mm256_set_pd(table[at[3]], table[at[2]], table[at[1]], table[at[0]]), series);
+            a = _mm256_add_pd(_mm256_and_pd(swapped, _mm256_set1_pd(kHalfPi)),
+                              _mm256_xor_pd(a, _mm256_and_pd(swapped, sign)));
+            const __m256d left = _mm256_cmp_pd(x, zero, _CMP_LT_OQ);
+            a = _mm256_add_pd(_mm256_and_pd(left, _mm256_set1_pd(kPi)),
+                              _mm256_xor_pd(a, _mm256_and_pd(left, sign)));
+            a = _mm256_or_pd(_mm256_andnot_pd(sign, a), _mm256_and_pd(sign, y));
+            _mm256_storeu_pd(ys + e, a);
+        }
+        return e;
+    }
+#endif
 
   private:
     static constexpr double kPi = 3.14159265358979323846;
@@ -340,6 +400,10 @@ class DegreeSinCos {
     // one at a time in the same order, so the results are the same to the bit.
     void many(const double* values, const int* slots, size_t count, double* s, double* c) const {
         size_t q = 0;
+#if defined(OV_BVH_WIDE)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) q = manyWide(values, slots, count, s, c);
+#endif
 #if defined(__SSE2__)
         const __m128d zero = _mm_setzero_pd();
         const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
@@ -381,6 +445,59 @@ class DegreeSinCos {
 #endif
         for (; q < count; ++q) (*this)(values[static_cast<size_t>(slots[q])], s[q], c[q]);
     }
+
+#if defined(OV_BVH_WIDE)
+    // The same four at a time, as far as there are four; returns how far.
+    __attribute__((target("avx2"))) size_t manyWide(const double* values, const int* slots,
+                                                    size_t count, double* s, double* c) const {
+        const __m256d zero = _mm256_setzero_pd();
+        const __m256d half = _mm256_set1_pd(0.5), minusHalf = _mm256_set1_pd(-0.5);
+        const __m256d limit = _mm256_set1_pd(kLimit), sign = _mm256_set1_pd(-0.0);
+        size_t q = 0;
+        for (; q + 4 <= count; q += 4) {
+            const __m256d degrees = _mm256_set_pd(values[static_cast<size_t>(slots[q + 3])],
+                                                  values[static_cast<size_t>(slots[q + 2])],
+                                                  values[static_cast<size_t>(slots[q + 1])],
+                                                  values[static_cast<size_t>(slots[q])]);
+            const __m256d inside =
+                _mm256_cmp_pd(_mm256_andnot_pd(sign, degrees), limit, _CMP_LE_OQ);
+            if (_mm256_movemask_pd(inside) != 15) {
+                for (size_t k = q; k < q + 4; ++k)
+                    (*this)(values[static_cast<size_t>(slots[k])], s[k], c[k]);
+                continue;
+            }
+            const __m256d up = _mm256_cmp_pd(degrees, zero, _CMP_GE_OQ);
+            const __m256d turns = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(
+                _mm256_add_pd(_mm256_mul_pd(degrees, _mm256_set1_pd(1.0 / 360.0)),
+                              _mm256_blendv_pd(minusHalf, half, up))));
+            const __m256d r = _mm256_sub_pd(degrees, _mm256_mul_pd(_mm256_set1_pd(360.0), turns));
+            const __m256d rUp = _mm256_cmp_pd(r, zero, _CMP_GE_OQ);
+            const __m128i n =
+                _mm256_cvttpd_epi32(_mm256_add_pd(r, _mm256_blendv_pd(minusHalf, half, rUp)));
+            const __m256d d =
+                _mm256_mul_pd(_mm256_sub_pd(r, _mm256_cvtepi32_pd(n)), _mm256_set1_pd(kRadian));
+            const __m256d d2 = _mm256_mul_pd(d, d);
+            __m256d p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 120),
+                                      _mm256_mul_pd(d2, _mm256_set1_pd(1.0 / 5040)));
+            p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 6), _mm256_mul_pd(d2, p));
+            const __m256d sd = _mm256_sub_pd(d, _mm256_mul_pd(_mm256_mul_pd(d, d2), p));
+            p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 720),
+                              _mm256_mul_pd(d2, _mm256_set1_pd(1.0 / 40320)));
+            p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 24), _mm256_mul_pd(d2, p));
+            p = _mm256_sub_pd(_mm256_set1_pd(0.5), _mm256_mul_pd(d2, p));
+            const __m256d cd = _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(d2, p));
+            alignas(16) int at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), n);
+            const __m256d sn = _mm256_set_pd(sines[at[3] + kHalf], sines[at[2] + kHalf],
+                                             sines[at[1] + kHalf], sines[at[0] + kHalf]);
+            const __m256d cn = _mm256_set_pd(cosines[at[3] + kHalf], cosines[at[2] + kHalf],
+                                             cosines[at[1] + kHalf], cosines[at[0] + kHalf]);
+            _mm256_storeu_pd(s + q, _mm256_add_pd(_mm256_mul_pd(sn, cd), _mm256_mul_pd(cn, sd)));
+            _mm256_storeu_pd(c + q, _mm256_sub_pd(_mm256_mul_pd(cn, cd), _mm256_mul_pd(sn, sd)));
+        }
+        return q;
+    }
+#endif
 
   private:
     static constexpr double kRadian = 3.14159265358979323846 / 180.0;
