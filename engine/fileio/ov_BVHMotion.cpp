@@ -9,6 +9,15 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+// Four-lane doubles where the processor has them, chosen when running.
+#define OV_BVH_WIDE 1
+#endif
+
 #include "base/ov_Error.h"
 #include "fileio/ov_FastNumber.h"
 #include "math/ov_Axis.h"
@@ -217,8 +226,6 @@ class FastArcTangent {
         for (int i = 0; i <= kSteps; ++i) table[i] = std::atan(static_cast<double>(i) / kSteps);
     }
     double operator()(double y, double x) const {
-        constexpr double kPi = 3.14159265358979323846;
-        constexpr double kHalfPi = 1.57079632679489661923;
         const double ay = std::fabs(y), ax = std::fabs(x);
         const bool swapped = ay > ax;
         const double lo = swapped ? ax : ay, hi = swapped ? ay : ax;
@@ -240,7 +247,114 @@ class FastArcTangent {
         return std::copysign(a, y);
     }
 
+    // ys[e] = atan2(ys[e], xs[e]) for e < count. Two at a time where the
+    // processor has two-lane doubles, by the very operations of one at a
+    // time in the same order, so the results are the same to the bit.
+    void many(double* ys, const double* xs, size_t count) const {
+        size_t e = 0;
+#if defined(OV_BVH_WIDE)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) e = manyWide(ys, xs, count);
+#endif
+#if defined(__SSE2__)
+        const __m128d sign = _mm_set1_pd(-0.0);
+        const __m128d zero = _mm_setzero_pd();
+        for (; e + 2 <= count; e += 2) {
+            const __m128d y = _mm_loadu_pd(ys + e), x = _mm_loadu_pd(xs + e);
+            const __m128d ay = _mm_andnot_pd(sign, y), ax = _mm_andnot_pd(sign, x);
+            const __m128d swapped = _mm_cmpgt_pd(ay, ax);
+            const __m128d lo = _mm_or_pd(_mm_and_pd(swapped, ax), _mm_andnot_pd(swapped, ay));
+            const __m128d hi = _mm_or_pd(_mm_and_pd(swapped, ay), _mm_andnot_pd(swapped, ax));
+            const __m128d r = _mm_div_pd(lo, hi);
+            const __m128d valid = _mm_and_pd(
+                _mm_and_pd(_mm_cmpgt_pd(hi, zero),
+                           _mm_cmple_pd(hi, _mm_set1_pd(std::numeric_limits<double>::max()))),
+                _mm_cmple_pd(r, _mm_set1_pd(1.0)));
+            if (_mm_movemask_pd(valid) != 3) {
+                ys[e] = (*this)(ys[e], xs[e]);
+                ys[e + 1] = (*this)(ys[e + 1], xs[e + 1]);
+                continue;
+            }
+            const __m128i i = _mm_cvttpd_epi32(_mm_add_pd(
+                _mm_mul_pd(r, _mm_set1_pd(static_cast<double>(kSteps))), _mm_set1_pd(0.5)));
+            const __m128d c =
+                _mm_div_pd(_mm_cvtepi32_pd(i), _mm_set1_pd(static_cast<double>(kSteps)));
+            const __m128d t =
+                _mm_div_pd(_mm_sub_pd(lo, _mm_mul_pd(c, hi)), _mm_add_pd(hi, _mm_mul_pd(c, lo)));
+            const __m128d t2 = _mm_mul_pd(t, t);
+            __m128d p = _mm_sub_pd(_mm_set1_pd(1.0 / 7), _mm_mul_pd(t2, _mm_set1_pd(1.0 / 9)));
+            p = _mm_sub_pd(_mm_set1_pd(1.0 / 5), _mm_mul_pd(t2, p));
+            p = _mm_sub_pd(_mm_set1_pd(1.0 / 3), _mm_mul_pd(t2, p));
+            const __m128d series = _mm_sub_pd(t, _mm_mul_pd(_mm_mul_pd(t, t2), p));
+            const int i0 = _mm_cvtsi128_si32(i), i1 = _mm_cvtsi128_si32(_mm_srli_si128(i, 4));
+            __m128d a = _mm_add_pd(_mm_set_pd(table[i1], table[i0]), series);
+            a = _mm_add_pd(_mm_and_pd(swapped, _mm_set1_pd(kHalfPi)),
+                           _mm_xor_pd(a, _mm_and_pd(swapped, sign)));
+            const __m128d left = _mm_cmplt_pd(x, zero);
+            a = _mm_add_pd(_mm_and_pd(left, _mm_set1_pd(kPi)),
+                           _mm_xor_pd(a, _mm_and_pd(left, sign)));
+            a = _mm_or_pd(_mm_andnot_pd(sign, a), _mm_and_pd(sign, y));
+            _mm_storeu_pd(ys + e, a);
+        }
+#endif
+        for (; e < count; ++e) ys[e] = (*this)(ys[e], xs[e]);
+    }
+
+#if defined(OV_BVH_WIDE)
+    // The same four at a time, as far as there are four; returns how far.
+    __attribute__((target("avx2"))) size_t manyWide(double* ys, const double* xs,
+                                                    size_t count) const {
+        const __m256d sign = _mm256_set1_pd(-0.0);
+        const __m256d zero = _mm256_setzero_pd();
+        size_t e = 0;
+        for (; e + 4 <= count; e += 4) {
+            const __m256d y = _mm256_loadu_pd(ys + e), x = _mm256_loadu_pd(xs + e);
+            const __m256d ay = _mm256_andnot_pd(sign, y), ax = _mm256_andnot_pd(sign, x);
+            const __m256d swapped = _mm256_cmp_pd(ay, ax, _CMP_GT_OQ);
+            const __m256d lo = _mm256_blendv_pd(ay, ax, swapped);
+            const __m256d hi = _mm256_blendv_pd(ax, ay, swapped);
+            const __m256d r = _mm256_div_pd(lo, hi);
+            const __m256d valid = _mm256_and_pd(
+                _mm256_and_pd(_mm256_cmp_pd(hi, zero, _CMP_GT_OQ),
+                              _mm256_cmp_pd(hi, _mm256_set1_pd(std::numeric_limits<double>::max()),
+                                            _CMP_LE_OQ)),
+                _mm256_cmp_pd(r, _mm256_set1_pd(1.0), _CMP_LE_OQ));
+            if (_mm256_movemask_pd(valid) != 15) {
+                for (size_t k = e; k < e + 4; ++k) ys[k] = (*this)(ys[k], xs[k]);
+                continue;
+            }
+            const __m128i i = _mm256_cvttpd_epi32(
+                _mm256_add_pd(_mm256_mul_pd(r, _mm256_set1_pd(static_cast<double>(kSteps))),
+                              _mm256_set1_pd(0.5)));
+            const __m256d c =
+                _mm256_div_pd(_mm256_cvtepi32_pd(i), _mm256_set1_pd(static_cast<double>(kSteps)));
+            const __m256d t = _mm256_div_pd(_mm256_sub_pd(lo, _mm256_mul_pd(c, hi)),
+                                            _mm256_add_pd(hi, _mm256_mul_pd(c, lo)));
+            const __m256d t2 = _mm256_mul_pd(t, t);
+            __m256d p =
+                _mm256_sub_pd(_mm256_set1_pd(1.0 / 7), _mm256_mul_pd(t2, _mm256_set1_pd(1.0 / 9)));
+            p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 5), _mm256_mul_pd(t2, p));
+            p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 3), _mm256_mul_pd(t2, p));
+            const __m256d series = _mm256_sub_pd(t, _mm256_mul_pd(_mm256_mul_pd(t, t2), p));
+            alignas(16) int at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+            __m256d a = _mm256_add_pd(
+                _mm256_set_pd(table[at[3]], table[at[2]], table[at[1]], table[at[0]]), series);
+            a = _mm256_add_pd(_mm256_and_pd(swapped, _mm256_set1_pd(kHalfPi)),
+                              _mm256_xor_pd(a, _mm256_and_pd(swapped, sign)));
+            const __m256d left = _mm256_cmp_pd(x, zero, _CMP_LT_OQ);
+            a = _mm256_add_pd(_mm256_and_pd(left, _mm256_set1_pd(kPi)),
+                              _mm256_xor_pd(a, _mm256_and_pd(left, sign)));
+            a = _mm256_or_pd(_mm256_andnot_pd(sign, a), _mm256_and_pd(sign, y));
+            _mm256_storeu_pd(ys + e, a);
+        }
+        return e;
+    }
+#endif
+
   private:
+    static constexpr double kPi = 3.14159265358979323846;
+    static constexpr double kHalfPi = 1.57079632679489661923;
     static constexpr int kSteps = 32;
     double table[kSteps + 1];
 };
@@ -280,6 +394,110 @@ class DegreeSinCos {
         s = sn * cd + cn * sd;
         c = cn * cd - sn * sd;
     }
+
+    // s[q], c[q] of the angle values[slots[q]] for q < count; two at a time
+    // where the processor has two-lane doubles, by the very operations of
+    // one at a time in the same order, so the results are the same to the bit.
+    void many(const double* values, const int* slots, size_t count, double* s, double* c) const {
+        size_t q = 0;
+#if defined(OV_BVH_WIDE)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) q = manyWide(values, slots, count, s, c);
+#endif
+#if defined(__SSE2__)
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+        for (; q + 2 <= count; q += 2) {
+            const double a0 = values[static_cast<size_t>(slots[q])];
+            const double a1 = values[static_cast<size_t>(slots[q + 1])];
+            if (!(std::fabs(a0) <= kLimit && std::fabs(a1) <= kLimit)) {
+                (*this)(a0, s[q], c[q]);
+                (*this)(a1, s[q + 1], c[q + 1]);
+                continue;
+            }
+            const __m128d degrees = _mm_set_pd(a1, a0);
+            const __m128d up = _mm_cmpge_pd(degrees, zero);
+            const __m128d turns = _mm_cvtepi32_pd(_mm_cvttpd_epi32(
+                _mm_add_pd(_mm_mul_pd(degrees, _mm_set1_pd(1.0 / 360.0)),
+                           _mm_or_pd(_mm_and_pd(up, half), _mm_andnot_pd(up, minusHalf)))));
+            const __m128d r = _mm_sub_pd(degrees, _mm_mul_pd(_mm_set1_pd(360.0), turns));
+            const __m128d rUp = _mm_cmpge_pd(r, zero);
+            const __m128i n = _mm_cvttpd_epi32(
+                _mm_add_pd(r, _mm_or_pd(_mm_and_pd(rUp, half), _mm_andnot_pd(rUp, minusHalf))));
+            const __m128d d = _mm_mul_pd(_mm_sub_pd(r, _mm_cvtepi32_pd(n)), _mm_set1_pd(kRadian));
+            const __m128d d2 = _mm_mul_pd(d, d);
+            __m128d p = _mm_sub_pd(_mm_set1_pd(1.0 / 120), _mm_mul_pd(d2, _mm_set1_pd(1.0 / 5040)));
+            p = _mm_sub_pd(_mm_set1_pd(1.0 / 6), _mm_mul_pd(d2, p));
+            const __m128d sd = _mm_sub_pd(d, _mm_mul_pd(_mm_mul_pd(d, d2), p));
+            p = _mm_sub_pd(_mm_set1_pd(1.0 / 720), _mm_mul_pd(d2, _mm_set1_pd(1.0 / 40320)));
+            p = _mm_sub_pd(_mm_set1_pd(1.0 / 24), _mm_mul_pd(d2, p));
+            p = _mm_sub_pd(_mm_set1_pd(0.5), _mm_mul_pd(d2, p));
+            const __m128d cd = _mm_sub_pd(_mm_set1_pd(1.0), _mm_mul_pd(d2, p));
+            const int n0 = _mm_cvtsi128_si32(n) + kHalf;
+            const int n1 = _mm_cvtsi128_si32(_mm_srli_si128(n, 4)) + kHalf;
+            const __m128d sn = _mm_set_pd(sines[n1], sines[n0]);
+            const __m128d cn = _mm_set_pd(cosines[n1], cosines[n0]);
+            const __m128d sv = _mm_add_pd(_mm_mul_pd(sn, cd), _mm_mul_pd(cn, sd));
+            const __m128d cv = _mm_sub_pd(_mm_mul_pd(cn, cd), _mm_mul_pd(sn, sd));
+            _mm_storeu_pd(s + q, sv);
+            _mm_storeu_pd(c + q, cv);
+        }
+#endif
+        for (; q < count; ++q) (*this)(values[static_cast<size_t>(slots[q])], s[q], c[q]);
+    }
+
+#if defined(OV_BVH_WIDE)
+    // The same four at a time, as far as there are four; returns how far.
+    __attribute__((target("avx2"))) size_t manyWide(const double* values, const int* slots,
+                                                    size_t count, double* s, double* c) const {
+        const __m256d zero = _mm256_setzero_pd();
+        const __m256d half = _mm256_set1_pd(0.5), minusHalf = _mm256_set1_pd(-0.5);
+        const __m256d limit = _mm256_set1_pd(kLimit), sign = _mm256_set1_pd(-0.0);
+        size_t q = 0;
+        for (; q + 4 <= count; q += 4) {
+            const __m256d degrees = _mm256_set_pd(values[static_cast<size_t>(slots[q + 3])],
+                                                  values[static_cast<size_t>(slots[q + 2])],
+                                                  values[static_cast<size_t>(slots[q + 1])],
+                                                  values[static_cast<size_t>(slots[q])]);
+            const __m256d inside =
+                _mm256_cmp_pd(_mm256_andnot_pd(sign, degrees), limit, _CMP_LE_OQ);
+            if (_mm256_movemask_pd(inside) != 15) {
+                for (size_t k = q; k < q + 4; ++k)
+                    (*this)(values[static_cast<size_t>(slots[k])], s[k], c[k]);
+                continue;
+            }
+            const __m256d up = _mm256_cmp_pd(degrees, zero, _CMP_GE_OQ);
+            const __m256d turns = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(
+                _mm256_add_pd(_mm256_mul_pd(degrees, _mm256_set1_pd(1.0 / 360.0)),
+                              _mm256_blendv_pd(minusHalf, half, up))));
+            const __m256d r = _mm256_sub_pd(degrees, _mm256_mul_pd(_mm256_set1_pd(360.0), turns));
+            const __m256d rUp = _mm256_cmp_pd(r, zero, _CMP_GE_OQ);
+            const __m128i n =
+                _mm256_cvttpd_epi32(_mm256_add_pd(r, _mm256_blendv_pd(minusHalf, half, rUp)));
+            const __m256d d =
+                _mm256_mul_pd(_mm256_sub_pd(r, _mm256_cvtepi32_pd(n)), _mm256_set1_pd(kRadian));
+            const __m256d d2 = _mm256_mul_pd(d, d);
+            __m256d p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 120),
+                                      _mm256_mul_pd(d2, _mm256_set1_pd(1.0 / 5040)));
+            p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 6), _mm256_mul_pd(d2, p));
+            const __m256d sd = _mm256_sub_pd(d, _mm256_mul_pd(_mm256_mul_pd(d, d2), p));
+            p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 720),
+                              _mm256_mul_pd(d2, _mm256_set1_pd(1.0 / 40320)));
+            p = _mm256_sub_pd(_mm256_set1_pd(1.0 / 24), _mm256_mul_pd(d2, p));
+            p = _mm256_sub_pd(_mm256_set1_pd(0.5), _mm256_mul_pd(d2, p));
+            const __m256d cd = _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(d2, p));
+            alignas(16) int at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), n);
+            const __m256d sn = _mm256_set_pd(sines[at[3] + kHalf], sines[at[2] + kHalf],
+                                             sines[at[1] + kHalf], sines[at[0] + kHalf]);
+            const __m256d cn = _mm256_set_pd(cosines[at[3] + kHalf], cosines[at[2] + kHalf],
+                                             cosines[at[1] + kHalf], cosines[at[0] + kHalf]);
+            _mm256_storeu_pd(s + q, _mm256_add_pd(_mm256_mul_pd(sn, cd), _mm256_mul_pd(cn, sd)));
+            _mm256_storeu_pd(c + q, _mm256_sub_pd(_mm256_mul_pd(cn, cd), _mm256_mul_pd(sn, sd)));
+        }
+        return q;
+    }
+#endif
 
   private:
     static constexpr double kRadian = 3.14159265358979323846 / 180.0;
@@ -326,11 +544,10 @@ class FrameTurns {
     const ov_Angle& angle(size_t m) const { return angles[m]; }
 
     void compute(const double* values, const DegreeSinCos& sinCos, const FastArcTangent& arcTan) {
-        for (size_t q = 0; q < slots.size(); ++q)
-            sinCos(values[static_cast<size_t>(slots[q])], sines[q], cosines[q]);
+        sinCos.many(values, slots.data(), slots.size(), sines.data(), cosines.data());
         for (size_t m = 0; m < joints.size(); ++m) prepare(m);
         // Entry 3m is the head, 3m + 1 the pitch, 3m + 2 the bank of joint m.
-        for (size_t e = 0; e < ys.size(); ++e) ys[e] = arcTan(ys[e], xs[e]);
+        arcTan.many(ys.data(), xs.data(), ys.size());
         for (size_t m = 0; m < joints.size(); ++m) {
             ov_Angle& a = angles[m];
             if (!fixed[3 * m]) a.h = ys[3 * m];
@@ -619,22 +836,29 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string_view>& lines, size
         }
     }
 
-    // The tables are reserved for a count already held against the file and
-    // filled frame by frame; a frame line that does not match the channels
-    // fails the read, which then empties them again.
+    // The tables of what changes from frame to frame (the positions of
+    // joints with position channels, the angles of joints that turn) are
+    // reserved for a count already held against the file and filled frame
+    // by frame; a frame line that does not match the channels fails the
+    // read, which then empties them again. The others hold one value for
+    // every frame and are filled in one sweep each once all frames are read.
     const size_t frames = static_cast<size_t>(count);
-    positions.resize(joints.size());
-    angles.resize(joints.size());
-    for (size_t j = 0; j < joints.size(); ++j) {
-        positions[j].reserve(frames);
-        angles[j].reserve(frames);
-    }
-    frameCount = count;
-    frameTime = time;
-
     static const DegreeSinCos sinCos;
     static const FastArcTangent arcTan;
     FrameTurns turns(perJoint);
+    const std::vector<size_t>& turning = turns.turningJoints();
+    std::vector<size_t> moving;
+    for (size_t j = 0; j < joints.size(); ++j) {
+        const int* slot = perJoint[j].position;
+        if (slot[0] >= 0 || slot[1] >= 0 || slot[2] >= 0) moving.push_back(j);
+    }
+    positions.resize(joints.size());
+    angles.resize(joints.size());
+    for (const size_t j : moving) positions[j].reserve(frames);
+    for (const size_t j : turning) angles[j].reserve(frames);
+    frameCount = count;
+    frameTime = time;
+
     std::vector<double> values(channels.size() + 1), scratch(channels.size() + 1);
     for (size_t k = 0; k < frames; ++k) {
         const size_t at = first + k;
@@ -645,22 +869,21 @@ size_t ov_BVHMotion::readMotion(const std::vector<std::string_view>& lines, size
                                 std::to_string(channels.size()) + " channels");
         }
         turns.compute(values.data(), sinCos, arcTan);
-        const std::vector<size_t>& turning = turns.turningJoints();
-        size_t m = 0;
-        for (size_t j = 0; j < joints.size(); ++j) {
-            const JointChannels& jc = perJoint[j];
+        for (const size_t j : moving) {
+            const int* slot = perJoint[j].position;
             positions[j].push_back(offsets[j]);
             ov_Vector& p = positions[j].back();
-            if (jc.position[0] >= 0) p.x = values[static_cast<size_t>(jc.position[0])];
-            if (jc.position[1] >= 0) p.y = values[static_cast<size_t>(jc.position[1])];
-            if (jc.position[2] >= 0) p.z = values[static_cast<size_t>(jc.position[2])];
-            // Joints without rotation channels keep (0, 0, 0).
-            if (m < turning.size() && turning[m] == j) {
-                angles[j].push_back(turns.angle(m++));
-            } else {
-                angles[j].emplace_back();
-            }
+            if (slot[0] >= 0) p.x = values[static_cast<size_t>(slot[0])];
+            if (slot[1] >= 0) p.y = values[static_cast<size_t>(slot[1])];
+            if (slot[2] >= 0) p.z = values[static_cast<size_t>(slot[2])];
         }
+        for (size_t m = 0; m < turning.size(); ++m) angles[turning[m]].push_back(turns.angle(m));
+    }
+    // Joints without position channels stay at their offset, and those
+    // without rotation channels keep (0, 0, 0).
+    for (size_t j = 0; j < joints.size(); ++j) {
+        if (positions[j].empty()) positions[j].assign(frames, offsets[j]);
+        if (angles[j].empty()) angles[j].assign(frames, ov_Angle());
     }
     return first + static_cast<size_t>(count) - start;
 }
