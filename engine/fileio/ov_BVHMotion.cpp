@@ -1,8 +1,5 @@
 #include "fileio/ov_BVHMotion.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +17,7 @@
 
 #include "base/ov_Error.h"
 #include "fileio/ov_FastNumber.h"
+#include "fileio/ov_FileBytes.h"
 #include "math/ov_Axis.h"
 
 namespace {
@@ -66,63 +64,6 @@ bool isSeparator(char c) {
     const unsigned u = static_cast<unsigned char>(c);
     return u < 64 && ((0x0000100100002600ull >> u) & 1) != 0;
 }
-
-// The rest of a stream from where it stands, in one block, which the stream
-// is then at the end of. A regular file is mapped, which spares copying it
-// and zeroing memory for it; other streams are read, a read error ending
-// the bytes as the end of the file would.
-class FileBytes {
-  public:
-    explicit FileBytes(std::FILE* file) {
-        struct stat st;
-        const int fd = fileno(file);
-        size_t capacity = size_t(1) << 16;
-        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            const long here = std::ftell(file);
-            if (here >= 0 && st.st_size > here) {
-                const size_t length = static_cast<size_t>(st.st_size);
-                void* m = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-                if (m != MAP_FAILED && std::fseek(file, 0, SEEK_END) == 0) {
-                    mapped = m;
-                    mappedLength = length;
-                    data = static_cast<const char*>(m) + here;
-                    size = length - static_cast<size_t>(here);
-                    return;
-                }
-                if (m != MAP_FAILED) munmap(m, length);
-                // One byte more lets the read that meets the end need no growth.
-                capacity = length - static_cast<size_t>(here) + 1;
-            }
-        }
-        std::unique_ptr<char[]> block(new char[capacity]);
-        for (;;) {
-            if (size == capacity) {
-                std::unique_ptr<char[]> grown(new char[2 * capacity]);
-                std::memcpy(grown.get(), block.get(), size);
-                block = std::move(grown);
-                capacity *= 2;
-            }
-            const size_t n = std::fread(block.get() + size, 1, capacity - size, file);
-            if (n == 0) break;
-            size += n;
-        }
-        owned = std::move(block);
-        data = owned.get();
-    }
-    ~FileBytes() {
-        if (mapped != nullptr) munmap(mapped, mappedLength);
-    }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-
-    const char* data = nullptr;
-    size_t size = 0;
-
-  private:
-    std::unique_ptr<char[]> owned;
-    void* mapped = nullptr;
-    size_t mappedLength = 0;
-};
 
 // The value of the token at p (not a separator), leaving p after it. Plain
 // decimals of at most 15 digits are converted while they are scanned, by the
@@ -684,7 +625,7 @@ bool ov_BVHMotion::readStream(std::FILE* file, const std::string& name) {
     reset();
     // The whole file in one block, cut into lines in place: the lines are
     // the parser base's pieces (up to a line feed, or kMaxLineBytes bytes).
-    const FileBytes bytes(file);
+    const ov_FileBytes bytes(file);
     std::vector<std::string_view> lines;
     const char* p = bytes.data;
     const char* const end = p + bytes.size;

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "fileio/ov_BVHMotion.h"
 #include "fileio/ov_FastNumber.h"
+#include "fileio/ov_FileBytes.h"
 #include "fileio/ov_ParserBase.h"
 
 // The bytes of a DirectX file from where its stream stood, read in one
@@ -21,47 +18,7 @@
 // numbers where they lie instead of copying every line first.
 class ov_D3DXSource {
   public:
-    explicit ov_D3DXSource(std::FILE* file) {
-        // A regular file is mapped, which spares copying it and zeroing
-        // memory for it; the stream is then left at its end, as reading
-        // would leave it. Other streams are read in one growing block, a read
-        // error ending the bytes as the end of the file would.
-        size_t capacity = size_t(1) << 16;
-        struct stat st;
-        const int fd = fileno(file);
-        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            const long here = std::ftell(file);
-            if (here >= 0 && st.st_size > here) {
-                const size_t length = static_cast<size_t>(st.st_size);
-                void* m = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-                if (m != MAP_FAILED && std::fseek(file, 0, SEEK_END) == 0) {
-                    mapped = m;
-                    mappedLength = length;
-                    data = static_cast<const char*>(m) + here;
-                    size = length - static_cast<size_t>(here);
-                } else {
-                    if (m != MAP_FAILED) munmap(m, length);
-                    // One byte more lets the read that meets the end need no growth.
-                    capacity = length - static_cast<size_t>(here) + 1;
-                }
-            }
-        }
-        if (mapped == nullptr) {
-            std::unique_ptr<char[]> block(new char[capacity]);
-            for (;;) {
-                if (size == capacity) {
-                    std::unique_ptr<char[]> grown(new char[2 * capacity]);
-                    std::memcpy(grown.get(), block.get(), size);
-                    block = std::move(grown);
-                    capacity *= 2;
-                }
-                const size_t n = std::fread(block.get() + size, 1, capacity - size, file);
-                if (n == 0) break;
-                size += n;
-            }
-            owned = std::move(block);
-            data = owned.get();
-        }
+    explicit ov_D3DXSource(std::FILE* file) : bytes(file), data(bytes.data), size(bytes.size) {
         // Pieces that start at or after the last line feed and would reach
         // past the end are the undelivered last piece.
         tailStart = 0;
@@ -71,9 +28,6 @@ class ov_D3DXSource {
                 break;
             }
         }
-    }
-    ~ov_D3DXSource() {
-        if (mapped != nullptr) munmap(mapped, mappedLength);
     }
     ov_D3DXSource(const ov_D3DXSource&) = delete;
     ov_D3DXSource& operator=(const ov_D3DXSource&) = delete;
@@ -105,11 +59,9 @@ class ov_D3DXSource {
         return s < tailStart || size - s >= ov_ParserBase::kMaxLineBytes;
     }
 
+    const ov_FileBytes bytes;
     const char* data = nullptr;
     size_t size = 0;
-    std::unique_ptr<char[]> owned;
-    void* mapped = nullptr;
-    size_t mappedLength = 0;
     size_t pos = 0;
     size_t tailStart = 0;
 };
