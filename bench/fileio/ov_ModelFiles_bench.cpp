@@ -207,14 +207,17 @@ void BM_DXF3DFace(benchmark::State& state) {
 BENCHMARK(BM_STLTextMerge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DXF3DFace)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// A goal of 0 prints the ratio alone: the case is shown for comparison.
 void printRatio(const char* label, const char* ours, const char* peer, double goal) {
     auto& m = secondsPerRead();
     if (m.count(ours) == 0 || m.count(peer) == 0 || m[peer] <= 0) return;
     double ratio = m[ours] / m[peer];
-    std::printf(
-        "%-28s processor time per read: ours %.3f s, peer %.3f s, ratio %.3f "
-        "(goal <= %.2f): %s\n",
-        label, m[ours], m[peer], ratio, goal, ratio <= goal ? "met" : "NOT met");
+    std::printf("%-28s processor time per read: ours %.3f s, peer %.3f s, ratio %.3f", label,
+                m[ours], m[peer], ratio);
+    if (goal > 0)
+        std::printf(" (goal <= %.2f): %s\n", goal, ratio <= goal ? "met" : "NOT met");
+    else
+        std::printf(" (no goal; the peer does not merge)\n");
 }
 
 }  // namespace
@@ -234,6 +237,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     printRatio("text STL, merge", "ours-stl", "peer-stl", 0.4);
     printRatio("DXF 3DFACE", "ours-dxf", "peer-dxf", 0.4);
-    printRatio("DXF 3DFACE (ours merging)", "ours-dxf-merge", "peer-dxf", 0.4);
+    printRatio("DXF 3DFACE (ours merging)", "ours-dxf-merge", "peer-dxf", 0);
     return 0;
 }
